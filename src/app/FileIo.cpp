@@ -1,0 +1,134 @@
+#include "app/FileIo.h"
+
+#include "app/Error.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+std::string DirOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+[[noreturn]] void ThrowCreate(const std::string& path, int error) {
+    throw Error("Cannot create file \"" + path + "\". " + SystemErrorText(error));
+}
+
+} // namespace
+
+std::string SystemErrorText(int error) {
+    return std::strerror(error);
+}
+
+bool IsWriteProtected(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) {
+        return true;
+    }
+    struct stat dir {};
+    return stat(DirOf(path).c_str(), &dir) == 0 && (dir.st_mode & 0222) == 0;
+}
+
+std::optional<std::string> ReadFileIfExists(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
+        throw Error("Cannot open file \"" + path + "\". " + SystemErrorText(errno));
+    }
+    std::string data;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            int e = errno;
+            close(fd);
+            throw Error("Cannot read file \"" + path + "\". " + SystemErrorText(e));
+        }
+        if (n == 0) {
+            break;
+        }
+        data.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    return data;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    auto data = ReadFileIfExists(path);
+    if (!data) {
+        throw Error("Cannot open file \"" + path + "\". " + SystemErrorText(ENOENT));
+    }
+    return *data;
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    if (IsWriteProtected(path)) {
+        ThrowCreate(path, EACCES);
+    }
+    struct stat old {};
+    bool hadOld = stat(path.c_str(), &old) == 0;
+    if (hadOld && S_ISDIR(old.st_mode)) {
+        ThrowCreate(path, EISDIR);
+    }
+    std::string tmpl = path + ".tmpXXXXXX";
+    int fd = mkstemp(tmpl.data());
+    if (fd < 0) {
+        ThrowCreate(path, errno);
+    }
+    auto fail = [&](int error) {
+        close(fd);
+        unlink(tmpl.c_str());
+        ThrowCreate(path, error);
+    };
+    // Keep the permissions an operator gave the file.
+    if (fchmod(fd, hadOld ? (old.st_mode & 07777) : 0644) != 0) {
+        fail(errno);
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail(errno);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (fsync(fd) != 0) {
+        fail(errno);
+    }
+    if (close(fd) != 0) {
+        int e = errno;
+        unlink(tmpl.c_str());
+        ThrowCreate(path, e);
+    }
+    if (rename(tmpl.c_str(), path.c_str()) != 0) {
+        int e = errno;
+        unlink(tmpl.c_str());
+        ThrowCreate(path, e);
+    }
+    int dirFd = open(DirOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+}

@@ -1,0 +1,252 @@
+#include "app/ProfileFile.h"
+
+#include "app/Error.h"
+#include "app/FileIo.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string Trim(const std::string& s) {
+    size_t b = 0;
+    size_t e = s.size();
+    while (b < e && IsBlank(s[b])) {
+        ++b;
+    }
+    while (e > b && IsBlank(s[e - 1])) {
+        --e;
+    }
+    return s.substr(b, e - b);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+// "[name]" -> name; anything else -> nothing.
+std::optional<std::string> SectionName(const std::string& line) {
+    std::string t = Trim(line);
+    if (t.empty() || t[0] != '[') {
+        return std::nullopt;
+    }
+    auto close = t.find(']');
+    return Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+}
+
+// "key=value" -> key (trimmed); comments and lines without "=" are no entries.
+std::optional<std::string> KeyName(const std::string& line) {
+    std::string t = Trim(line);
+    if (t.empty() || t[0] == ';' || t[0] == '[') {
+        return std::nullopt;
+    }
+    auto eq = t.find('=');
+    if (eq == std::string::npos) {
+        return std::nullopt;
+    }
+    return Trim(t.substr(0, eq));
+}
+
+std::string ValueOf(const std::string& line) {
+    std::string v = Trim(line.substr(line.find('=') + 1));
+    // Like the Windows profile functions, one pair of surrounding quotes is removed.
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+        v = v.substr(1, v.size() - 2);
+    }
+    return v;
+}
+
+} // namespace
+
+ProfileFile::ProfileFile(std::string path, std::string displayName)
+    : m_path(std::move(path)), m_displayName(displayName.empty() ? m_path : std::move(displayName)) {}
+
+std::vector<ProfileFile::Line> ProfileFile::Load() const {
+    std::optional<std::string> data;
+    try {
+        data = ReadFileIfExists(m_path);
+    } catch (const Error&) {
+        data.reset(); // an unreadable file reads like a missing one
+    }
+    std::vector<Line> lines;
+    if (!data) {
+        return lines;
+    }
+    const std::string& d = *data;
+    size_t start = 0;
+    while (start < d.size()) {
+        size_t end = d.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back({d.substr(start), ""});
+            break;
+        }
+        size_t next = end + 1;
+        if (d[end] == '\r' && next < d.size() && d[next] == '\n') {
+            ++next;
+        }
+        lines.push_back({d.substr(start, end - start), d.substr(end, next - end)});
+        start = next;
+    }
+    return lines;
+}
+
+void ProfileFile::Store(const std::vector<Line>& lines) {
+    std::string data;
+    for (const Line& l : lines) {
+        data += l.text;
+        data += l.lineBreak;
+    }
+    try {
+        WriteFileAtomically(m_path, data);
+    } catch (const Error&) {
+        ThrowUnableToWrite();
+    }
+}
+
+void ProfileFile::ThrowUnableToWrite() const {
+    throw Error("Unable to write to " + m_displayName);
+}
+
+std::string ProfileFile::ReadString(const std::string& section, const std::string& key,
+                                    const std::string& defaultValue) const {
+    bool inSection = false;
+    bool seenSection = false;
+    for (const Line& l : Load()) {
+        if (auto s = SectionName(l.text)) {
+            if (seenSection && inSection) {
+                break; // only the first matching section counts
+            }
+            inSection = SameName(*s, section);
+            seenSection = seenSection || inSection;
+            continue;
+        }
+        if (inSection) {
+            auto k = KeyName(l.text);
+            if (k && SameName(*k, key)) {
+                std::string v = ValueOf(l.text);
+                return v.size() > MaxValueLength ? v.substr(0, MaxValueLength) : v;
+            }
+        }
+    }
+    return defaultValue;
+}
+
+std::vector<std::string> ProfileFile::ReadKeys(const std::string& section) const {
+    std::vector<std::string> keys;
+    size_t used = 1; // the final NUL
+    bool inSection = false;
+    bool seenSection = false;
+    for (const Line& l : Load()) {
+        if (auto s = SectionName(l.text)) {
+            if (seenSection && inSection) {
+                break;
+            }
+            inSection = SameName(*s, section);
+            seenSection = seenSection || inSection;
+            continue;
+        }
+        if (!inSection) {
+            continue;
+        }
+        auto k = KeyName(l.text);
+        if (!k || k->empty()) {
+            continue;
+        }
+        if (used + k->size() + 1 > KeyListBufferSize) {
+            break; // the list is cut at the buffer's size
+        }
+        used += k->size() + 1;
+        keys.push_back(*k);
+    }
+    return keys;
+}
+
+void ProfileFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+    if (IsWriteProtected(m_path)) {
+        ThrowUnableToWrite();
+    }
+    std::vector<Line> lines = Load();
+    const std::string entry = key + "=" + value;
+    bool inSection = false;
+    std::optional<size_t> lastInSection; // last non-blank line of the matching section
+    size_t i = 0;
+    for (; i < lines.size(); ++i) {
+        if (auto s = SectionName(lines[i].text)) {
+            if (lastInSection) {
+                break;
+            }
+            inSection = SameName(*s, section);
+            if (inSection) {
+                lastInSection = i;
+            }
+            continue;
+        }
+        if (!inSection) {
+            continue;
+        }
+        auto k = KeyName(lines[i].text);
+        if (k && SameName(*k, key)) {
+            lines[i].text = entry;
+            Store(lines);
+            return;
+        }
+        if (!Trim(lines[i].text).empty()) {
+            lastInSection = i;
+        }
+    }
+    auto terminate = [&](size_t at) {
+        if (lines[at].lineBreak.empty()) {
+            lines[at].lineBreak = "\r\n";
+        }
+    };
+    if (lastInSection) {
+        terminate(*lastInSection);
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*lastInSection + 1), Line{entry, "\r\n"});
+    } else {
+        if (!lines.empty()) {
+            terminate(lines.size() - 1);
+        }
+        lines.push_back({"[" + section + "]", "\r\n"});
+        lines.push_back({entry, "\r\n"});
+    }
+    Store(lines);
+}
+
+void ProfileFile::DeleteKey(const std::string& section, const std::string& key) {
+    std::vector<Line> lines = Load();
+    bool inSection = false;
+    bool seenSection = false;
+    bool changed = false;
+    for (size_t i = 0; i < lines.size();) {
+        if (auto s = SectionName(lines[i].text)) {
+            if (seenSection && inSection) {
+                break;
+            }
+            inSection = SameName(*s, section);
+            seenSection = seenSection || inSection;
+            ++i;
+            continue;
+        }
+        auto k = inSection ? KeyName(lines[i].text) : std::nullopt;
+        if (k && SameName(*k, key)) {
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+            changed = true;
+            continue;
+        }
+        ++i;
+    }
+    if (!changed) {
+        return;
+    }
+    if (IsWriteProtected(m_path)) {
+        ThrowUnableToWrite();
+    }
+    Store(lines);
+}

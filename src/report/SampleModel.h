@@ -1,0 +1,53 @@
+// The one sample of a run: its identity and its named weight and volume values.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Marks a value the report did not give. Always compared exactly.
+inline constexpr double NoValue = -999999.0;
+
+struct TVolumeAndWeight {
+    double Volume = 0.0;
+    double Weight = 0.0;
+
+    // Component rows, buckets and group totals start at zero.
+    static TVolumeAndWeight Zero() { return {0.0, 0.0}; }
+    // The oxygen line and total rows give one value only; the other stays absent.
+    static TVolumeAndWeight Absent() { return {NoValue, NoValue}; }
+};
+
+inline bool IsNoValue(double v) {
+    return v == NoValue;
+}
+
+// Names with their values, kept sorted and unique under the case-insensitive name collation.
+// The first value added under a name stays; later ones with an equal name are discarded.
+class TComponents {
+public:
+    size_t Count() const { return m_entries.size(); }
+    const std::string& Name(size_t index) const { return Sorted()[index]->first; }
+    const TVolumeAndWeight& Value(size_t index) const { return Sorted()[index]->second; }
+    // The index of the name, or -1.
+    long IndexOf(std::string_view name) const;
+    // False (and nothing changed) when an equal name is already present.
+    bool Add(std::string name, TVolumeAndWeight value);
+
+private:
+    using Entry = std::pair<std::string, TVolumeAndWeight>;
+    const std::vector<const Entry*>& Sorted() const;
+
+    std::map<std::string, Entry> m_entries; // by collation sort key
+    mutable std::vector<const Entry*> m_sorted;
+    mutable bool m_sortedValid = true;
+};
+
+struct TOneSample {
+    std::string ReportDate;
+    std::string ReportFileName;
+    TComponents Components;
+    std::string SampleNumber;
+};

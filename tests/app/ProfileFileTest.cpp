@@ -1,0 +1,127 @@
+#include "app/Configuration.h"
+#include "app/Error.h"
+#include "app/ProfileFile.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+const std::string Sample = "; settings\r\n"
+                           "[FTP]\r\n"
+                           "Host=ftp.lab\r\n"
+                           "copyto=\r\n"
+                           "  password = \"se cret\"  \r\n"
+                           "\r\n"
+                           "[Users]\r\n"
+                           "admin=pw\r\n"
+                           "bob=b=b\r\n"
+                           "stray line\n"
+                           "[other]\r\n"
+                           "x=1";
+
+TEST(ProfileFile, ReadsCaseInsensitiveWithDefaultsOnlyForAbsentKeys) {
+    TempDir dir;
+    ProfileFile ini(dir.Write("a.ini", Sample));
+    EXPECT_EQ(ini.ReadString("ftp", "HOST", "d"), "ftp.lab");
+    EXPECT_EQ(ini.ReadString("ftp", "copyto", "d"), "");
+    EXPECT_EQ(ini.ReadString("ftp", "password", "d"), "se cret");
+    EXPECT_EQ(ini.ReadString("ftp", "username", "d"), "d");
+    EXPECT_EQ(ini.ReadString("nosuch", "host", "d"), "d");
+    EXPECT_EQ(ini.ReadKeys("users"), (std::vector<std::string>{"admin", "bob"}));
+    EXPECT_EQ(ini.ReadString("users", "BOB", ""), "b=b");
+    EXPECT_FALSE(ini.SectionHasKeys("empty"));
+
+    ProfileFile missing(dir.File("none.ini"));
+    EXPECT_EQ(missing.ReadString("ftp", "host", "d"), "d");
+    EXPECT_TRUE(missing.ReadKeys("ftp").empty());
+}
+
+TEST(ProfileFile, ValueAndKeyListLimits) {
+    TempDir dir;
+    std::string keys;
+    for (int i = 0; i < 3000; ++i) {
+        keys += "user" + std::to_string(i) + "=x\r\n";
+    }
+    ProfileFile ini(dir.Write("a.ini", "[s]\r\nlong=" + std::string(3000, 'v') + "\r\n[u]\r\n" + keys));
+    EXPECT_EQ(ini.ReadString("s", "long", "").size(), ProfileFile::MaxValueLength);
+    size_t used = 1;
+    for (const auto& k : ini.ReadKeys("u")) {
+        used += k.size() + 1;
+    }
+    EXPECT_LE(used, ProfileFile::KeyListBufferSize);
+    EXPECT_GT(used, ProfileFile::KeyListBufferSize - 12);
+}
+
+struct WriteCase {
+    const char* what;
+    std::string before;
+    void (*change)(ProfileFile&);
+    std::string after;
+};
+
+TEST(ProfileFile, WritesChangeOnlyWhatTheyMust) {
+    const WriteCase cases[] = {
+        {"in place, new spelling, other lines kept", Sample,
+         [](ProfileFile& f) { f.WriteString("users", "BOB", "new"); },
+         "; settings\r\n[FTP]\r\nHost=ftp.lab\r\ncopyto=\r\n  password = \"se cret\"  \r\n\r\n[Users]\r\nadmin=pw\r\n"
+         "BOB=new\r\nstray line\n[other]\r\nx=1"},
+        {"appended at the end of its section", "[a]\r\nk=1\r\n\r\n[b]\r\n",
+         [](ProfileFile& f) { f.WriteString("A", "n", "2"); }, "[a]\r\nk=1\r\nn=2\r\n\r\n[b]\r\n"},
+        {"section appended after an unterminated last line", "[a]\nk=1",
+         [](ProfileFile& f) { f.WriteString("users", "bob", "bob"); }, "[a]\nk=1\r\n[users]\r\nbob=bob\r\n"},
+        {"key appended to a last section without line break", "[a]\r\nk=1",
+         [](ProfileFile& f) { f.WriteString("a", "n", ""); }, "[a]\r\nk=1\r\nn=\r\n"},
+        {"delete removes the key only", "[users]\r\nadmin=1\r\nbob=2\r\n[x]\r\nbob=3\r\n",
+         [](ProfileFile& f) { f.DeleteKey("USERS", "Bob"); }, "[users]\r\nadmin=1\r\n[x]\r\nbob=3\r\n"},
+        {"delete of a missing key changes nothing", "[users]\nadmin=1\n",
+         [](ProfileFile& f) { f.DeleteKey("users", "carl"); }, "[users]\nadmin=1\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        ProfileFile ini(dir.Write("a.ini", c.before));
+        c.change(ini);
+        EXPECT_EQ(dir.Read("a.ini"), c.after) << c.what;
+    }
+}
+
+TEST(ProfileFile, CreatesAMissingFile) {
+    TempDir dir;
+    ProfileFile ini(dir.File("new.ini"));
+    ini.WriteString("formplacement", "FormVersion", "0");
+    EXPECT_EQ(dir.Read("new.ini"), "[formplacement]\r\nFormVersion=0\r\n");
+}
+
+TEST(ProfileFile, ReadOnlyFileOrFolderRefusesTheWriteAndStaysUnchanged) {
+    for (bool folder : {false, true}) {
+        TempDir dir;
+        std::string path = dir.Write("a.ini", "[users]\r\nadmin=pw\r\n");
+        chmod(folder ? dir.Dir().c_str() : path.c_str(), folder ? 0555 : 0444);
+        ProfileFile ini(path, "shown.ini");
+        try {
+            ini.WriteString("users", "bob", "bob");
+            FAIL() << "write accepted";
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), "Unable to write to shown.ini");
+        }
+        EXPECT_THROW(ini.DeleteKey("users", "admin"), Error);
+        EXPECT_EQ(dir.Read("a.ini"), "[users]\r\nadmin=pw\r\n");
+        chmod(dir.Dir().c_str(), 0755);
+    }
+}
+
+TEST(Configuration, FtpDefaultsApplyOnlyToAbsentKeys) {
+    TempDir dir;
+    ProfileFile ini(dir.Write("VarloXfer.ini", "[Ftp]\r\nhost=\r\ncopyto=\r\n[USERS]\r\nadmin=x\r\nOp=\r\n"));
+    FtpSettings s = ReadFtpSettings(ini);
+    EXPECT_EQ(s.Host, "");
+    EXPECT_EQ(s.Username, "XKTFS_TKNQ");
+    EXPECT_EQ(s.Password, "QM7305");
+    EXPECT_EQ(s.RemoteFileName, "VAA5559A.DAT");
+    EXPECT_EQ(s.CopyToDir, "");
+    EXPECT_EQ(ReadUserEntries(ini), (std::vector<std::string>{"admin=x", "Op="}));
+}
+
+} // namespace
