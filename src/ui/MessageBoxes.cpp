@@ -1,0 +1,102 @@
+#include "ui/MessageBoxes.h"
+
+#include "app/Paths.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace {
+
+bool g_errorBoxClosed = false;
+
+// Qt copies a message box's text on Ctrl+C only on Windows; operators paste these into reports.
+class CopyableMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event == QKeySequence::Copy) {
+            QApplication::beep();
+            QApplication::clipboard()->setText(MessageBoxClipboardText(*this));
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+QString ApplicationTitle() {
+    QString name = QString::fromLatin1(ExecutableName());
+    int dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        name.truncate(dot);
+    }
+    if (name.size() > 1) {
+        name = name.left(1) + name.mid(1).toLower();
+    }
+    return name;
+}
+
+QString MessageBoxClipboardText(const QMessageBox& box) {
+    const QString rule = QString(27, QLatin1Char('-'));
+    QString buttons;
+    for (QAbstractButton* b : box.buttons()) {
+        buttons += b->text().remove(QLatin1Char('&')) + QStringLiteral("   ");
+    }
+    return rule + u'\n' + box.windowTitle() + u'\n' + rule + u'\n' + box.text() + u'\n' + rule + u'\n' + buttons +
+           u'\n' + rule + u'\n';
+}
+
+int ExecModal(QDialog& dialog) {
+    QPointer<QWidget> previous = QApplication::activeWindow();
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    int result = dialog.exec();
+    if (previous && previous->isVisible()) {
+        previous->activateWindow();
+        if (focus && !QApplication::focusWidget()) {
+            focus->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    return result;
+}
+
+void ShowNotice(const std::string& text) {
+    CopyableMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), QString::fromLatin1(text), QMessageBox::Ok,
+                           QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("NoticeBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    ExecModal(box);
+}
+
+std::string ErrorBoxText(const std::string& message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.')) {
+        return message + ".";
+    }
+    return message;
+}
+
+void ShowErrorBox(const std::string& message) {
+    CopyableMessageBox box(QMessageBox::Critical, ApplicationTitle(), QString::fromLatin1(ErrorBoxText(message)),
+                           QMessageBox::Ok, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.setTextFormat(Qt::PlainText);
+    // Only a box shown over an active window hands the activation back to it.
+    bool overActiveWindow = QApplication::activeWindow() != nullptr;
+    g_errorBoxClosed = overActiveWindow;
+    ExecModal(box);
+}
+
+bool ConsumeErrorBoxActivation() {
+    bool was = g_errorBoxClosed;
+    g_errorBoxClosed = false;
+    return was;
+}

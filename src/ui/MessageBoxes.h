@@ -1,0 +1,43 @@
+// The program's two message displays and the guard that keeps errors out of Qt's event loop.
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+class QDialog;
+class QMessageBox;
+
+// The executable's name without folder and extension, every character after the first in lower case.
+QString ApplicationTitle();
+
+// Shows a modal dialog and, when it closes, hands activation back to the window that had it, so the
+// main window's activation handler runs as on any desktop. Returns the dialog's result.
+int ExecModal(QDialog& dialog);
+
+// Modal box with the text, no icon and one "OK" button; returns when the operator closes it.
+void ShowNotice(const std::string& text);
+
+// Error icon, OK, the application title; a "." is added when the last character sorts after ".".
+void ShowErrorBox(const std::string& message);
+// The text ShowErrorBox shows for a message.
+std::string ErrorBoxText(const std::string& message);
+
+// The plain text Ctrl+C puts on the clipboard for a box: frame lines, caption, text, buttons.
+QString MessageBoxClipboardText(const QMessageBox& box);
+
+// True once after an error box closed: the main window's activation after it is not the operator's.
+bool ConsumeErrorBoxActivation();
+
+// Runs one event handler; an error that escapes it is shown with ShowErrorBox and the program goes on.
+template <class Handler>
+void RunHandler(Handler&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ShowErrorBox(e.what());
+    } catch (...) {
+        ShowErrorBox("Unknown error");
+    }
+}

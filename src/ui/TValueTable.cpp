@@ -1,0 +1,170 @@
+#include "ui/TValueTable.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+const QColor TValueTable::Aqua = QColor(0, 255, 255);
+
+namespace {
+
+// Selected rows get a frame instead of a fill, so the aqua marks stay visible.
+class RowFrameDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt(option);
+        bool selected = opt.state & QStyle::State_Selected;
+        opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        QStyledItemDelegate::paint(painter, opt, index);
+        if (!selected) {
+            return;
+        }
+        painter->save();
+        painter->setPen(QPen(opt.palette.color(QPalette::WindowText), 1, Qt::DotLine));
+        QRect r = opt.rect.adjusted(0, 0, -1, -1);
+        painter->drawLine(r.topLeft(), r.topRight());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        if (index.column() == 0) {
+            painter->drawLine(r.topLeft(), r.bottomLeft());
+        }
+        if (index.column() == index.model()->columnCount() - 1) {
+            painter->drawLine(r.topRight(), r.bottomRight());
+        }
+        painter->restore();
+    }
+};
+
+} // namespace
+
+TValueTable::TValueTable(QWidget* parent) : QTableWidget(parent) {
+    setObjectName(QStringLiteral("ValueTable"));
+    setColumnCount(ColumnCount);
+    setHorizontalHeaderLabels({QStringLiteral("Component"), QStringLiteral("Weight"), QStringLiteral("Volume"),
+                               QStringLiteral("Other")});
+    QFont cellFont(QStringLiteral("Tahoma"), 8);
+    setFont(cellFont);
+    QFont headerFont(cellFont);
+    headerFont.setBold(true);
+    horizontalHeader()->setFont(headerFont);
+    horizontalHeader()->setFixedHeight(RowHeight);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(RowHeight);
+    setColumnWidth(0, 313);
+    setColumnWidth(1, 89);
+    setColumnWidth(2, 65);
+    setColumnWidth(3, 64);
+    setShowGrid(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setItemDelegate(new RowFrameDelegate(this));
+    SetRowCount(50);
+
+    connect(this, &QTableWidget::cellClicked, this, [this](int row, int col) { emit CellClicked(row + 1, col); });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) { emit CellClicked(0, col); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int) {
+        if (logical != 0) {
+            StretchFirstColumn();
+        }
+    });
+}
+
+void TValueTable::SetRowCount(int rows) {
+    setRowCount(std::max(rows - FixedRows(), 0));
+}
+
+QTableWidgetItem* TValueTable::ItemAt(int col, int row) {
+    QTableWidgetItem* it = item(row - 1, col);
+    if (it == nullptr) {
+        it = new QTableWidgetItem();
+        setItem(row - 1, col, it);
+    }
+    return it;
+}
+
+QString TValueTable::Cell(int col, int row) const {
+    if (row < FixedRows()) {
+        QTableWidgetItem* h = horizontalHeaderItem(col);
+        return h ? h->text() : QString();
+    }
+    QTableWidgetItem* it = item(row - 1, col);
+    return it ? it->text() : QString();
+}
+
+void TValueTable::SetCell(int col, int row, const QString& text) {
+    if (row < FixedRows()) {
+        horizontalHeaderItem(col)->setText(text);
+        return;
+    }
+    ItemAt(col, row)->setText(text);
+}
+
+QColor TValueTable::WindowColor() const {
+    return palette().color(QPalette::Base);
+}
+
+QColor TValueTable::CellColor(int col, int row) const {
+    QTableWidgetItem* it = row >= FixedRows() ? item(row - 1, col) : nullptr;
+    if (it == nullptr || it->background().style() == Qt::NoBrush) {
+        return WindowColor();
+    }
+    return it->background().color();
+}
+
+void TValueTable::SetCellColor(int col, int row, const QColor& color) {
+    if (row < FixedRows()) {
+        return;
+    }
+    ItemAt(col, row)->setBackground(QBrush(color));
+}
+
+void TValueTable::ClearNonFixed() {
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
+            if (QTableWidgetItem* it = item(r, c)) {
+                it->setText(QString());
+            }
+        }
+    }
+}
+
+void TValueTable::BeginUpdate() {
+    if (m_updateDepth++ == 0) {
+        setUpdatesEnabled(false);
+    }
+}
+
+void TValueTable::EndUpdate() {
+    if (m_updateDepth == 0) {
+        return;
+    }
+    if (--m_updateDepth == 0) {
+        setUpdatesEnabled(true);
+        viewport()->update();
+        ++m_redraws;
+    }
+}
+
+void TValueTable::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    StretchFirstColumn();
+}
+
+// Column 0 takes whatever width the other three leave, so the columns always fill the table.
+void TValueTable::StretchFirstColumn() {
+    if (m_stretching) {
+        return;
+    }
+    m_stretching = true;
+    int others = columnWidth(1) + columnWidth(2) + columnWidth(3);
+    setColumnWidth(0, std::max(viewport()->width() - others, 20));
+    m_stretching = false;
+}

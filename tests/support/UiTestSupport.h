@@ -1,0 +1,68 @@
+// Helpers for window tests: answering modal dialogs, and starting the program in a temporary folder.
+#pragma once
+
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+class TForm1;
+
+// Answers modal windows as an operator would. Each Arm() queues one answer; answers are given in order,
+// each to the first modal widget that matches. An answer that finds no match in time closes whatever
+// modal is open, so the test fails instead of hanging. Keep assertions outside the answering functions.
+class ModalAnswerer {
+public:
+    // Matches a modal widget of class T (and the object name, when given).
+    template <class T>
+    static void Arm(std::function<void(T*)> act, const QString& objectName = {}, int timeoutMs = 10000) {
+        Enqueue([act, objectName](QWidget* w) -> bool {
+            T* t = qobject_cast<T*>(w);
+            if (t == nullptr || (!objectName.isEmpty() && t->objectName() != objectName)) {
+                return false;
+            }
+            act(t);
+            return true;
+        }, timeoutMs);
+    }
+    // Closes the next message box with OK and returns its text through *text (and title, icon).
+    static void AcceptMessageBox(QString* text = nullptr, QString* title = nullptr,
+                                 QMessageBox::Icon* icon = nullptr);
+    // True while answers wait; use QTRY_VERIFY(ModalAnswerer::Idle()) after the triggering action.
+    static bool Idle();
+    // Number of answers that timed out since the last Reset.
+    static int TimeOuts();
+    static void Reset();
+
+private:
+    static void Enqueue(std::function<bool(QWidget*)> matcher, int timeoutMs);
+};
+
+// A folder that plays the executable's folder for one test, with XDG_CONFIG_HOME inside it.
+class ProgramFolder {
+public:
+    ProgramFolder();
+    ~ProgramFolder();
+
+    const TempDir& Dir() const { return m_dir; }
+    std::string Path(const std::string& name) const { return m_dir.File(name); }
+    std::string Write(const std::string& name, const std::string& bytes) const { return m_dir.Write(name, bytes); }
+    std::string Read(const std::string& name) const { return m_dir.Read(name); }
+
+    // Writes a VarloXfer.ini with an [ftp] section and the given [users] lines (CR LF added).
+    void WriteConfig(const std::string& ftpLines, const std::string& userLines = "admin=admin\r\n") const;
+
+    // Runs the program's start-up with these arguments; null when start-up refused.
+    std::unique_ptr<TForm1> Start(const QStringList& arguments);
+
+private:
+    TempDir m_dir;
+};

@@ -1,0 +1,196 @@
+#include "app/Error.h"
+#include "app/Paths.h"
+#include "support/UiTestSupport.h"
+#include "ui/MessageBoxes.h"
+#include "ui/TForm1.h"
+#include "ui/TValueTable.h"
+
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<TForm1> StartWithConfig() {
+        m_folder->WriteConfig("host=127.0.0.1\r\n");
+        return m_folder->Start({QString::fromLatin1(m_folder->Path("missing-report.txt"))});
+    }
+    static QStringList Lines(QPlainTextEdit* memo) { return memo->toPlainText().split(QLatin1Char('\n')); }
+
+private slots:
+    void init() {
+        ModalAnswerer::Reset();
+        m_folder = std::make_unique<ProgramFolder>();
+    }
+    void cleanup() {
+        QVERIFY(ModalAnswerer::Idle());
+        QCOMPARE(ModalAnswerer::TimeOuts(), 0);
+        m_folder.reset();
+    }
+
+    void startupRefusesWithoutOneArgumentOrConfiguration() {
+        struct Case {
+            const char* what;
+            bool writeConfig;
+            std::string ftp;
+            QStringList args;
+            std::string message;
+        };
+        const std::string configPath = m_folder->Path("VarloXfer.ini");
+        const Case cases[] = {
+            {"no argument", true, "host=x\r\n", {}, "Program must be started with a filename as argument"},
+            {"two arguments", true, "host=x\r\n", {"a", "b"}, "Program must be started with a filename as argument"},
+            {"no configuration", false, "", {"a"}, "Could not open " + configPath},
+            {"empty [ftp]", true, "", {"a"}, "Could not open " + configPath},
+        };
+        for (const Case& c : cases) {
+            QFile::remove(QString::fromLatin1(configPath));
+            if (c.writeConfig) {
+                m_folder->Write("VarloXfer.ini", "[ftp]\r\n" + c.ftp);
+            }
+            QString text;
+            ModalAnswerer::AcceptMessageBox(&text);
+            auto form = m_folder->Start(c.args);
+            QVERIFY2(!form, c.what);
+            QCOMPARE(text, QString::fromLatin1(c.message));
+        }
+    }
+
+    void startupTakesDefaultsAndShowsTwentyRowsForAMissingReport() {
+        m_folder->Write("VarloXfer.ini", "[FTP]\r\ncopyto=\r\n[Users]\r\nAdmin=pw\r\nbob=\r\n");
+        auto form = m_folder->Start({QString::fromLatin1(m_folder->Path("no such report.txt"))});
+        QVERIFY(form);
+        QCOMPARE(form->CopyToDir, std::string());
+        QCOMPARE(form->RemoteFileName, std::string("VAA5559A.DAT"));
+        QCOMPARE(form->UserList, (std::vector<std::string>{"Admin=pw", "bob="}));
+        QCOMPARE(form->ValueTable->RowCount(), 20);
+        QCOMPARE(form->ValueTable->Cell(0, 0), QStringLiteral("Component"));
+        QCOMPARE(form->ValueTable->Cell(3, 0), QStringLiteral("Other"));
+        QCOMPARE(form->edSampleNr->text(), QString());
+        QVERIFY(form->Memo1->toPlainText().isEmpty());
+    }
+
+    void controlsCarryTheirNamesAndCaptions() {
+        auto form = StartWithConfig();
+        QCOMPARE(form->windowTitle(), QStringLiteral("Varlo Data Transfer"));
+        QCOMPARE(form->findChild<QPushButton*>("BtnFtpSend")->text(), QStringLiteral("&Transmit"));
+        QCOMPARE(form->findChild<QPushButton*>("btnChangePwd")->text(), QStringLiteral("Change &Password"));
+        QCOMPARE(form->findChild<QPushButton*>("btnMaintenance")->text(), QStringLiteral("&User maintenance"));
+        QCOMPARE(form->findChild<QGroupBox*>("GroupBox2")->title(), QStringLiteral("Sample values"));
+        QVERIFY(form->findChild<QLineEdit*>("edSampleNr"));
+        QVERIFY(form->findChild<TValueTable*>("ValueTable"));
+        QCOMPARE(form->size(), QSize(588, 575));
+        QCOMPARE(form->Memo1->geometry(), QRect(0, 470, 586, 105));
+    }
+
+    void appendLogAddsLinesAndKeepsTheNewestInView() {
+        auto form = StartWithConfig();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->AppendLog("first");
+        QCOMPARE(Lines(form->Memo1), (QStringList{"first", ""}));
+        form->AppendLog("second");
+        QCOMPARE(Lines(form->Memo1), (QStringList{"first", "second", ""}));
+
+        for (int i = 0; i < 50; ++i) {
+            form->AppendLog("line " + std::to_string(i));
+        }
+        QScrollBar* bar = form->Memo1->verticalScrollBar();
+        bar->setValue(0);
+        form->AppendLog("latest");
+        QCOMPARE(bar->value(), bar->maximum());
+        QVERIFY(form->Memo1->textCursor().atEnd());
+
+        // Characters typed at the end of the last line stay on their line.
+        form->Memo1->moveCursor(QTextCursor::End);
+        QTest::keyClicks(form->Memo1, "typed");
+        form->AppendLog("after typing");
+        QStringList lines = Lines(form->Memo1);
+        QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"typed", "after typing"}));
+    }
+
+    void errorsEscapingAHandlerAreShownInTheErrorBox() {
+        const struct {
+            std::string message;
+            std::string shown;
+        } cases[] = {{"Disk full", "Disk full."}, {"Done.", "Done."}, {"Stop!", "Stop!"}, {"(x)", "(x)"},
+                     {"why?", "why?."}, {"code 7", "code 7."}, {"Login incorrect.\r\n", "Login incorrect.\r\n"},
+                     {"", ""}};
+        for (const auto& c : cases) {
+            QCOMPARE(ErrorBoxText(c.message), c.shown);
+        }
+        QString text, title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        ModalAnswerer::AcceptMessageBox(&text, &title, &icon);
+        bool after = false;
+        RunHandler([] { throw Error("Socket Error # 10061\r\nConnection refused"); });
+        after = true;
+        QVERIFY(after);
+        QCOMPARE(text, QStringLiteral("Socket Error # 10061\r\nConnection refused."));
+        QCOMPARE(title, ApplicationTitle());
+        QCOMPARE(icon, QMessageBox::Critical);
+    }
+
+    void noticeCopiesItsTextOnCtrlC() {
+        ModalAnswerer::Arm<QMessageBox>([](QMessageBox* box) {
+            QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+            box->accept();
+        });
+        ShowNotice("Length of sample # must be 6");
+        const QString rule(27, QLatin1Char('-'));
+        QCOMPARE(QApplication::clipboard()->text(),
+                 rule + "\n" + ApplicationTitle() + "\n" + rule + "\nLength of sample # must be 6\n" + rule +
+                     "\nOK   \n" + rule + "\n");
+    }
+
+    void focusReturnsToTheLogPaneAfterANotice() {
+        auto form = StartWithConfig();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->BtnFtpSend->setFocus();
+        ModalAnswerer::AcceptMessageBox();
+        form->showNotice("hello");
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Memo1));
+    }
+
+    void resizingStretchesTheTableAndKeepsTheLogPaneAtTheBottom() {
+        auto form = StartWithConfig();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        int column0 = form->ValueTable->columnWidth(0);
+        QRect frame = form->GroupBox2->geometry();
+        form->resize(788, 675);
+        QTRY_COMPARE(form->GroupBox2->geometry(), QRect(frame.x(), frame.y(), frame.width() + 200, frame.height() + 100));
+        QCOMPARE(form->Memo1->geometry(), QRect(0, 675 - 105, 786, 105));
+        QTRY_COMPARE(form->ValueTable->columnWidth(0), column0 + 200);
+        QCOMPARE(form->ValueTable->columnWidth(1), 89);
+        QCOMPARE(form->BtnFtpSend->geometry(), QRect(224, 8, 73, 25));
+    }
+
+    void redrawSuspensionNests() {
+        auto form = StartWithConfig();
+        TValueTable* t = form->ValueTable;
+        int before = t->RedrawCount();
+        t->BeginUpdate();
+        t->BeginUpdate();
+        t->SetCell(0, 1, "X");
+        t->EndUpdate();
+        QVERIFY(!t->updatesEnabled());
+        t->EndUpdate();
+        QVERIFY(t->updatesEnabled());
+        QCOMPARE(t->RedrawCount(), before + 1);
+        t->SetCellColor(0, 1, TValueTable::Aqua);
+        QCOMPARE(t->CellColor(0, 1), QColor(0, 255, 255));
+        QCOMPARE(t->CellColor(1, 1), t->WindowColor());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
