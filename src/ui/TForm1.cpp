@@ -134,7 +134,21 @@ void TForm1::FormCreate() {
 
     UserList = ReadUserEntries(*ConfigIni);
 
+    FieldMap = LoadMapping("Fields.txt");
+    FieldMap2 = LoadMapping("Fields2.txt");
+
     ValueTable->SetRowCount(20);
+}
+
+// A missing file gives an empty list silently; one that exists but cannot be read is named in the log,
+// and its list refuses to save over it.
+MappingList TForm1::LoadMapping(const char* fileName) {
+    const std::string path = ExecutableDir() + fileName;
+    MappingList list = MappingList::LoadMappingFile(path);
+    if (list.Unreadable()) {
+        AppendLog(MappingList::UnreadableLogLine(path));
+    }
+    return list;
 }
 
 void TForm1::CreateDialogs() {

@@ -3,6 +3,7 @@
 
 #include "app/Operator.h"
 #include "app/ProfileFile.h"
+#include "mapping/MappingList.h"
 #include "ui/FormPlacement.h"
 
 #include <QStringList>
@@ -73,6 +74,8 @@ public:
     std::string RemoteFileName;
     std::string CopyToDir;
     std::vector<std::string> UserList; // "name=password", in [users] order
+    MappingList FieldMap;  // "Fields.txt"
+    MappingList FieldMap2; // "Fields2.txt"
 
     TFormPlacement FormPlacement1;
 
@@ -86,6 +89,7 @@ private:
     void CreateControls();
     void LayoutControls();
     void Refuse(const std::string& message);
+    MappingList LoadMapping(const char* fileName);
 
     QStringList m_arguments;
     bool m_refused = false;
