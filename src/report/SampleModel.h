@@ -28,6 +28,20 @@ inline bool IsNoValue(double v) {
 // The first value added under a name stays; later ones with an equal name are discarded.
 class TComponents {
 public:
+    TComponents() = default;
+    // The sorted view points into m_entries, so a copy must build its own.
+    TComponents(const TComponents& other) : m_entries(other.m_entries), m_sortedValid(false) {}
+    TComponents& operator=(const TComponents& other) {
+        if (this != &other) {
+            m_entries = other.m_entries;
+            m_sorted.clear();
+            m_sortedValid = false;
+        }
+        return *this;
+    }
+    TComponents(TComponents&&) = default;
+    TComponents& operator=(TComponents&&) = default;
+
     size_t Count() const { return m_entries.size(); }
     const std::string& Name(size_t index) const { return Sorted()[index]->first; }
     const TVolumeAndWeight& Value(size_t index) const { return Sorted()[index]->second; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -31,6 +32,22 @@ TEST(SampleModel, ComponentsStaySortedAndTheFirstNameWins) {
     EXPECT_EQ(c.Name(static_cast<size_t>(i)), "C4 n-Paraffins");
     EXPECT_EQ(c.Value(static_cast<size_t>(i)).Volume, 3);
     EXPECT_EQ(c.IndexOf("XYLENE"), -1);
+}
+
+TEST(SampleModel, CopiedComponentsKeepTheirOwnOrder) {
+    auto copy = std::make_unique<TComponents>();
+    {
+        TComponents original;
+        original.Add("TOLUENE", {1, 2});
+        original.Add("BENZENE", {3, 4});
+        EXPECT_EQ(original.Name(0), "BENZENE"); // builds the sorted view before the copy
+        *copy = original;
+        TComponents constructed(original);
+        EXPECT_EQ(constructed.Name(1), "TOLUENE");
+    }
+    ASSERT_EQ(copy->Count(), 2u);
+    EXPECT_EQ(copy->Name(0), "BENZENE");
+    EXPECT_EQ(copy->Value(1).Weight, 2);
 }
 
 } // namespace
