@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Starts the real program under Xvfb the ways start-up must refuse, answers the message box with Enter,
+# and checks exit code 1 with no main window shown. Usage: startup_refusal_test.sh path/to/VarloXfer
+set -uo pipefail
+
+exe=$1
+work=$(mktemp -d)
+trap 'kill "${xvfb_pid:-}" 2>/dev/null; rm -rf "$work"' EXIT
+
+# The executable's folder is where it looks for VarloXfer.ini, so run a copy from the test's folder.
+cp "$exe" "$work/VarloXfer"
+mkdir -p "$work/run" "$work/config" "$work/cwd"
+# A valid configuration in the working folder must not count.
+printf '[ftp]\r\nhost=x\r\n' >"$work/cwd/VarloXfer.ini"
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$work/display")"
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" DBUS_SESSION_BUS_ADDRESS=disabled:
+unset QT_QPA_PLATFORM
+
+failures=0
+run_case() { # name, config contents or "-" for none, arguments...
+    local name=$1 config=$2
+    shift 2
+    rm -f "$work/VarloXfer.ini"
+    [ "$config" != "-" ] && printf '%b' "$config" >"$work/VarloXfer.ini"
+    (cd "$work/cwd" && "$work/VarloXfer" "$@" >/dev/null 2>&1; echo $? >"$work/rc") &
+    local pid=$! box=""
+    for _ in $(seq 100); do
+        box=$(xdotool search --name '^Varloxfer$' 2>/dev/null | head -1)
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    local main
+    main=$(xdotool search --name '^Varlo Data Transfer$' 2>/dev/null | head -1)
+    if [ -n "$box" ]; then
+        xdotool windowfocus --sync "$box" key Return 2>/dev/null
+    fi
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then
+        pkill -f "$work/VarloXfer"
+        echo "FAIL $name: still running"
+        failures=$((failures + 1))
+        return
+    fi
+    local rc
+    rc=$(cat "$work/rc")
+    if [ -z "$box" ] || [ -n "$main" ] || [ "$rc" != 1 ]; then
+        echo "FAIL $name: message box=${box:-none} main window=${main:-none} exit code=$rc"
+        failures=$((failures + 1))
+    else
+        echo "ok   $name"
+    fi
+}
+
+config='[ftp]\r\nhost=127.0.0.1\r\n[users]\r\nadmin=admin\r\n'
+run_case "no argument" "$config"
+run_case "two arguments" "$config" a.txt b.txt
+run_case "no configuration file (one in the working folder does not count)" - report.txt
+run_case "empty [ftp] section" '[ftp]\r\n[users]\r\nadmin=x\r\n' report.txt
+
+echo "$((4 - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]
