@@ -2,6 +2,7 @@
 
 #include "app/Configuration.h"
 #include "app/Paths.h"
+#include "report/ReportReader.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TChangePwdDlg.h"
 #include "ui/TOKRightDlg.h"
@@ -10,6 +11,7 @@
 #include "ui/TValueTable.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,6 +140,21 @@ void TForm1::FormCreate() {
     FieldMap2 = LoadMapping("Fields2.txt");
 
     ValueTable->SetRowCount(20);
+
+    LoadReport(QFile::encodeName(m_arguments.front()).toStdString());
+}
+
+void TForm1::LoadReport(const std::string& path) {
+    std::string sampleNr = edSampleNr->text().toLatin1().toStdString();
+    ReportLoad load = ::LoadReport(path, *this, sampleNr);
+    CurrentSample = std::move(load.Sample);
+    edSampleNr->setText(QString::fromLatin1(sampleNr));
+    if (load.Opened) {
+        FillValueTable();
+    }
+}
+
+void TForm1::FillValueTable() {
 }
 
 // A missing file gives an empty list silently; one that exists but cannot be read is named in the log,

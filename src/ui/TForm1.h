@@ -4,6 +4,7 @@
 #include "app/Operator.h"
 #include "app/ProfileFile.h"
 #include "mapping/MappingList.h"
+#include "report/SampleModel.h"
 #include "ui/FormPlacement.h"
 
 #include <QStringList>
@@ -43,6 +44,11 @@ public:
     // Appends one line to the log pane and brings it into view.
     void AppendLog(const std::string& line);
 
+    // Reads the report into CurrentSample, sets edSampleNr and fills the value table.
+    void LoadReport(const std::string& path);
+    // Shows CurrentSample's components in the value table, mapped names marked.
+    void FillValueTable();
+
     // Event handlers; each runs inside RunHandler.
     void FormCreate();
     void FormActivate();
@@ -76,6 +82,7 @@ public:
     std::vector<std::string> UserList; // "name=password", in [users] order
     MappingList FieldMap;  // "Fields.txt"
     MappingList FieldMap2; // "Fields2.txt"
+    std::unique_ptr<TOneSample> CurrentSample; // absent until LoadReport
 
     TFormPlacement FormPlacement1;
 
