@@ -1,0 +1,90 @@
+#include "report/ValueTableRows.h"
+
+#include "mapping/MappingList.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+// name | weight | volume | other, then "*" for a marked name cell.
+std::vector<std::string> Render(const std::vector<ValueTableRow>& rows) {
+    std::vector<std::string> lines;
+    for (const auto& row : rows) {
+        lines.push_back(row.Cells[0] + "|" + row.Cells[1] + "|" + row.Cells[2] + "|" + row.Cells[3] +
+                        (row.Marked ? "*" : ""));
+    }
+    return lines;
+}
+
+TEST(ValueTableRows, RowsShowValuesOxygenAndMappedNames) {
+    TComponents components;
+    components.Add("C<=5_TOTAL", TVolumeAndWeight::Zero());
+    components.Add("C>=6_TOTAL", TVolumeAndWeight::Zero());
+    components.Add("%OXYGEN", {NoValue, 0.8});
+    components.Add("%OXYGEN (WT%)", {NoValue, 1.1});
+    components.Add("BENZENE", {0.6, 0.8512});
+    components.Add("TOLUENE", {-0.25, 12345.678});
+    components.Add("TOTAL AROMATICS", {NoValue, 45.2});
+    components.Add("XYLENE", {2, 1});
+    components.Add("HUGE", {std::numeric_limits<double>::infinity(), 1e36});
+    MappingList fieldMap = MappingList::FromBytes("benzene\tBZ\r\nXYLENE\t\r\nHUGE=HG\r\n%OXYGEN\tOX\r\n");
+    MappingList fieldMap2 = MappingList::FromBytes("TOLUENE\tT2\r\nXYLENE\t\r\n");
+
+    EXPECT_EQ(Render(BuildValueTableRows(components, fieldMap, fieldMap2)),
+              (std::vector<std::string>{
+                  "%OXYGEN|||0.8000*",
+                  "%OXYGEN (WT%)|1.1000||",
+                  "BENZENE|0.8512|0.6000|*",
+                  "C<=5_TOTAL|0.0000|0.0000|",
+                  "C>=6_TOTAL|0.0000|0.0000|",
+                  "HUGE|1.0000E+36|INF|",
+                  "TOLUENE|12345.6780|-0.2500|*",
+                  "TOTAL AROMATICS|45.2000||",
+                  "XYLENE|1.0000|2.0000|",
+              }));
+}
+
+TEST(ValueTableRows, OxygenRuleIsCaseSensitiveAndAbsentOxygenIsEmpty) {
+    TComponents lower;
+    lower.Add("%oxygen", {NoValue, 0.5});
+    TComponents absent;
+    absent.Add("%OXYGEN", TVolumeAndWeight::Absent());
+    MappingList none;
+    EXPECT_EQ(Render(BuildValueTableRows(lower, none, none)), std::vector<std::string>{"%oxygen|0.5000||"});
+    EXPECT_EQ(Render(BuildValueTableRows(absent, none, none)), std::vector<std::string>{"%OXYGEN|||"});
+    EXPECT_TRUE(BuildValueTableRows(TComponents(), none, none).empty());
+}
+
+TEST(ValueTableRows, FormatsFourDecimalsWithAPointInEveryLocale) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.5, "1.5000"},           {-0.25, "-0.2500"},          {0.0, "0.0000"},         {-0.0, "0.0000"},
+        {12345.678, "12345.6780"}, {0.00005 + 1e-12, "0.0001"}, {-0.00004, "-0.0000"},   {1234567.0, "1234567.0000"},
+        {9.99e35, "998999999999999954276567040607125504.0000"},  {1e36, "1.0000E+36"},
+        {-2.5e300, "-2.5000E+300"}, {inf, "INF"},               {-inf, "-INF"},
+        {std::nan(""), "NAN"},
+    };
+    const char* old = setlocale(LC_ALL, nullptr);
+    std::string saved = old ? old : "C";
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
+        if (setlocale(LC_ALL, name) != nullptr) {
+            break;
+        }
+    }
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatTableValue(c.value), c.text) << c.text;
+    }
+    setlocale(LC_ALL, saved.c_str());
+}
+
+} // namespace
