@@ -1,0 +1,491 @@
+#include "ftp/TcpConnection.h"
+
+#include "ftp/FtpErrors.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+bool IsTrimmed(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+std::string Trim(const std::string& text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && IsTrimmed(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && IsTrimmed(text[end - 1])) {
+        --end;
+    }
+    return text.substr(begin, end - begin);
+}
+
+bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+int ParseCode(const std::string& codeText) {
+    if (codeText.empty()) {
+        return 0;
+    }
+    int value = 0;
+    for (char c : codeText) {
+        if (c < '0' || c > '9') {
+            return 0;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// Four dot-separated whole numbers from 0 to 255, read as decimal. Returns the address in network order.
+std::optional<in_addr_t> ParseDottedQuad(const std::string& host) {
+    in_addr_t result = 0;
+    size_t pos = 0;
+    for (int part = 0; part < 4; ++part) {
+        size_t end = part < 3 ? host.find('.', pos) : host.size();
+        if (end == std::string::npos || end == pos) {
+            return std::nullopt;
+        }
+        unsigned int value = 0;
+        for (size_t i = pos; i < end; ++i) {
+            char c = host[i];
+            if (c < '0' || c > '9') {
+                return std::nullopt;
+            }
+            value = value * 10 + static_cast<unsigned int>(c - '0');
+            if (value > 255) {
+                return std::nullopt;
+            }
+        }
+        result = (result << 8) | value;
+        pos = end + 1;
+    }
+    return htonl(result);
+}
+
+in_addr_t ResolveHost(const std::string& host) {
+    if (EqualIgnoringCase(host, "localhost")) {
+        return htonl(INADDR_LOOPBACK);
+    }
+    if (auto address = ParseDottedQuad(host)) {
+        return *address;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    int status = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+    if (status != 0) {
+        throw SocketError(WsaNumberFromLookupError(status, errno));
+    }
+    in_addr_t address = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+    freeaddrinfo(found);
+    return address;
+}
+
+std::string AddressText(const sockaddr_in& address) {
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
+    return text;
+}
+
+// Waits for the events on one socket, retrying after signals. Returns false when the deadline passed first.
+bool WaitFor(int fd, short events, int timeoutMs, bool* failed = nullptr) {
+    auto deadline = timeoutMs < 0 ? std::chrono::steady_clock::time_point::max()
+                                  : std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        pollfd entry{fd, events, 0};
+        int wait = timeoutMs < 0 ? -1
+                                 : static_cast<int>(std::max<long long>(
+                                       0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              deadline - std::chrono::steady_clock::now())
+                                              .count()));
+        int ready = poll(&entry, 1, wait);
+        if (ready > 0) {
+            return true;
+        }
+        if (ready == 0) {
+            return false;
+        }
+        if (errno != EINTR) {
+            if (failed != nullptr) {
+                *failed = true;
+            }
+            return false;
+        }
+    }
+}
+
+} // namespace
+
+TcpConnection::~TcpConnection() {
+    if (m_fd >= 0) {
+        close(m_fd);
+    }
+}
+
+TcpConnection::Deadline TcpConnection::DeadlineAfter(int milliseconds) {
+    if (milliseconds <= 0) {
+        return std::nullopt;
+    }
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+}
+
+int TcpConnection::MillisecondsLeft(const Deadline& deadline) {
+    if (!deadline) {
+        return -1;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+    // Round up so that a wait never ends early because of truncation.
+    return static_cast<int>(std::max<long long>(0, left.count() + 1));
+}
+
+void TcpConnection::Connect() {
+    if (m_state == State::Open) {
+        throw AlreadyConnected();
+    }
+    m_input.clear();
+    m_inputStart = 0;
+    m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_fd < 0) {
+        m_state = State::Shut;
+        throw SocketNotCreated();
+    }
+    try {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_ANY);
+        local.sin_port = 0;
+        if (bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            if (errno == EADDRINUSE) {
+                throw BindFailed();
+            }
+            throw SocketError(WsaNumberFromErrno(errno));
+        }
+        ConnectSocket(ResolveHost(Host));
+        ReadAddresses();
+    } catch (...) {
+        CloseAfterFailure();
+        throw;
+    }
+    m_state = State::Open;
+}
+
+void TcpConnection::ConnectSocket(unsigned int address) {
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_addr.s_addr = address;
+    peer.sin_port = htons(static_cast<uint16_t>(Port));
+    // Non-blocking only for the attempt, so that it can be bounded; the socket is blocking again afterwards.
+    int flags = fcntl(m_fd, F_GETFL);
+    fcntl(m_fd, F_SETFL, flags | O_NONBLOCK);
+    if (connect(m_fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
+        if (errno != EINPROGRESS && errno != EINTR) {
+            throw SocketError(WsaNumberFromErrno(errno));
+        }
+        bool failed = false;
+        if (!WaitFor(m_fd, POLLOUT, ConnectTimeout > 0 ? ConnectTimeout : -1, &failed)) {
+            throw SocketError(failed ? WsaNumberFromErrno(errno) : Wsa::TimedOut);
+        }
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
+            error = errno;
+        }
+        if (error != 0) {
+            throw SocketError(WsaNumberFromErrno(error));
+        }
+    }
+    fcntl(m_fd, F_SETFL, flags);
+}
+
+void TcpConnection::ReadAddresses() {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        throw SocketError(WsaNumberFromErrno(errno));
+    }
+    m_localAddress = AddressText(address);
+    m_localPort = ntohs(address.sin_port);
+    length = sizeof address;
+    if (getpeername(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        throw SocketError(WsaNumberFromErrno(errno));
+    }
+    m_peerAddress = AddressText(address);
+    m_peerPort = ntohs(address.sin_port);
+}
+
+void TcpConnection::AdoptSocket(int fd) {
+    if (m_fd >= 0) {
+        close(m_fd);
+    }
+    m_fd = fd;
+    m_input.clear();
+    m_inputStart = 0;
+    try {
+        ReadAddresses();
+    } catch (...) {
+        CloseAfterFailure();
+        throw;
+    }
+    m_state = State::Open;
+}
+
+void TcpConnection::CloseAfterFailure() {
+    if (m_fd >= 0) {
+        close(m_fd);
+        m_fd = -1;
+    }
+    m_state = State::Shut;
+}
+
+void TcpConnection::Abort() {
+    if (m_fd >= 0) {
+        linger hard{1, 0};
+        setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        close(m_fd);
+        m_fd = -1;
+    }
+    m_state = State::Closed;
+}
+
+void TcpConnection::Disconnect() {
+    if (m_fd >= 0) {
+        shutdown(m_fd, SHUT_WR);
+        close(m_fd);
+        m_fd = -1;
+    }
+    m_state = State::Closed;
+}
+
+void TcpConnection::WriteLine(const std::string& text) {
+    std::string block;
+    block.reserve(text.size() + 2);
+    block.append(text).append("\r\n");
+    SendBlock(block.data(), block.size());
+}
+
+void TcpConnection::SendBlock(const char* data, size_t size) {
+    if (m_state == State::Closed) {
+        throw NotConnected();
+    }
+    if (m_state == State::Shut) {
+        CloseAfterFailure();
+        throw ConnectionClosed();
+    }
+    size_t sent = 0;
+    while (sent < size) {
+        if (m_state != State::Open) {
+            throw SocketClosed();
+        }
+        // Never blocks inside send, so that a peer that stops taking data is noticed (SendTimeout).
+        ssize_t n = send(m_fd, data + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += static_cast<size_t>(n);
+            continue;
+        }
+        if (n == 0) {
+            CloseAfterFailure();
+            if (PendingInput() == 0) {
+                throw ConnectionClosed();
+            }
+            continue;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            bool failed = false;
+            if (!WaitFor(m_fd, POLLOUT, SendTimeout > 0 ? SendTimeout : -1, &failed)) {
+                throw SocketError(failed ? WsaNumberFromErrno(errno) : Wsa::TimedOut);
+            }
+            continue;
+        }
+        int number = WsaNumberFromErrno(errno);
+        if (number == Wsa::Shutdown || number == Wsa::ConnectionAborted || number == Wsa::ConnectionReset) {
+            CloseAfterFailure();
+        }
+        throw SocketError(number);
+    }
+}
+
+void TcpConnection::WriteStream(int fd) {
+    struct stat info {};
+    if (lseek(fd, 0, SEEK_SET) < 0 || fstat(fd, &info) != 0) {
+        throw NoDataToRead();
+    }
+    long long remaining = info.st_size;
+    const size_t chunkSize = static_cast<size_t>(std::max(1, SendBufferSize));
+    std::vector<char> chunk(chunkSize);
+    while (remaining > 0) {
+        size_t wanted = static_cast<size_t>(std::min<long long>(remaining, static_cast<long long>(chunkSize)));
+        ssize_t got;
+        do {
+            got = read(fd, chunk.data(), wanted);
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0) {
+            throw NoDataToRead();
+        }
+        SendBlock(chunk.data(), static_cast<size_t>(got));
+        remaining -= got;
+    }
+}
+
+std::string TcpConnection::ReadLine() {
+    return ReadLineBefore(DeadlineAfter(ReplyTimeout));
+}
+
+std::string TcpConnection::ReadLineBefore(const Deadline& deadline) {
+    const size_t maxLength = static_cast<size_t>(std::max(0, MaxLineLength));
+    size_t searched = m_inputStart;
+    for (;;) {
+        size_t lf = m_input.find('\n', searched);
+        if (lf != std::string::npos) {
+            size_t length = lf - m_inputStart;
+            if (length > maxLength) {
+                throw LineTooLong();
+            }
+            if (length > 0 && m_input[lf - 1] == '\r') {
+                --length;
+            }
+            std::string line = m_input.substr(m_inputStart, length);
+            m_inputStart = lf + 1;
+            if (m_inputStart == m_input.size()) {
+                m_input.clear();
+                m_inputStart = 0;
+            }
+            return line;
+        }
+        searched = m_input.size();
+        if (PendingInput() > maxLength) {
+            throw LineTooLong();
+        }
+        if (m_state == State::Closed) {
+            throw NotConnected();
+        }
+        if (m_state == State::Shut) {
+            m_input.clear();
+            m_inputStart = 0;
+            throw ConnectionClosed();
+        }
+        // Drop consumed bytes before the buffer grows; offsets move with them.
+        if (m_inputStart > 0) {
+            m_input.erase(0, m_inputStart);
+            searched -= m_inputStart;
+            m_inputStart = 0;
+        }
+        ReceiveMore(deadline);
+    }
+}
+
+void TcpConnection::ReceiveMore(const Deadline& deadline) {
+    int wait = MillisecondsLeft(deadline);
+    if (ReadTimeout > 0 && (wait < 0 || ReadTimeout < wait)) {
+        wait = ReadTimeout;
+    }
+    if (!WaitFor(m_fd, POLLIN, wait)) {
+        throw ReadTimedOut();
+    }
+    const size_t chunkSize = static_cast<size_t>(std::max(1, RecvBufferSize));
+    size_t oldSize = m_input.size();
+    m_input.resize(oldSize + chunkSize);
+    ssize_t got;
+    do {
+        got = recv(m_fd, m_input.data() + oldSize, chunkSize, 0);
+    } while (got < 0 && errno == EINTR);
+    m_input.resize(oldSize + static_cast<size_t>(std::max<ssize_t>(0, got)));
+    if (got > 0) {
+        return;
+    }
+    if (got == 0) {
+        CloseAfterFailure();
+        if (PendingInput() == 0) {
+            throw ConnectionClosed();
+        }
+        return;
+    }
+    int number = WsaNumberFromErrno(errno);
+    if (number == Wsa::Shutdown || number == Wsa::ConnectionAborted) {
+        CloseAfterFailure();
+        if (PendingInput() > 0) {
+            return;
+        }
+    }
+    throw SocketError(number);
+}
+
+std::string TcpConnection::ReadNonBlankLine(const Deadline& deadline) {
+    for (;;) {
+        std::string line = Trim(ReadLineBefore(deadline));
+        if (!line.empty()) {
+            return line;
+        }
+    }
+}
+
+int TcpConnection::ReadReply() {
+    // One deadline for the whole reply, so that a server dribbling blank lines cannot hold us either.
+    Deadline deadline = DeadlineAfter(ReplyTimeout);
+    std::vector<std::string> lines{ReadNonBlankLine(deadline)};
+    const std::string& first = lines.front();
+    if (first.size() > 3 && first[3] == '-') {
+        std::string endMarker = first.substr(0, 3) + " ";
+        for (;;) {
+            lines.push_back(ReadNonBlankLine(deadline));
+            const std::string& line = lines.back();
+            if (line.size() < 4 || EqualIgnoringCase(line.substr(0, 4), endMarker)) {
+                break;
+            }
+        }
+    }
+    FtpReply reply;
+    reply.CodeText = Trim(lines.front().substr(0, 4));
+    if (reply.CodeText.size() == 4 && reply.CodeText[3] == '-') {
+        reply.CodeText.pop_back();
+    }
+    reply.Code = ParseCode(reply.CodeText);
+    for (const std::string& line : lines) {
+        reply.Text.push_back(line.size() > 4 ? line.substr(4) : std::string());
+    }
+    m_lastReply = std::move(reply);
+    return m_lastReply.Code;
+}
+
+int TcpConnection::ReadReply(const std::vector<int>& accepted) {
+    int code = ReadReply();
+    if (std::find(accepted.begin(), accepted.end(), code) == accepted.end()) {
+        std::string message;
+        for (const std::string& line : m_lastReply.Text) {
+            message.append(line).append("\r\n");
+        }
+        throw ReplyError(code, message);
+    }
+    return code;
+}
+
+int TcpConnection::SendCommand(const std::string& command, const std::vector<int>& accepted) {
+    WriteLine(command);
+    return ReadReply(accepted);
+}
+
+int TcpConnection::SendCommand(const std::string& command, int code) {
+    WriteLine(command);
+    return code == -1 ? ReadReply() : ReadReply(std::vector<int>{code});
+}
