@@ -1,3 +1,67 @@
+// A click on a value-table row: edit that component's two target names and rewrite both mapping files.
 #include "ui/TForm1.h"
 
-void TForm1::ValueTableClickCell(QObject*, int, int) {}
+#include "app/Paths.h"
+#include "ui/MessageBoxes.h"
+#include "ui/TOKRightDlg.h"
+#include "ui/TValueTable.h"
+
+#include <exception>
+
+namespace {
+
+// Sets or removes one list's entry for name; true when the component keeps a target name there.
+// index is the entry found before the dialog opened.
+bool ApplyTargetName(MappingList& list, const std::string& name, const std::string& target, long index) {
+    if (!target.empty()) {
+        list.Set(name, target);
+        return true;
+    }
+    if (index >= 0) {
+        list.DeleteAt(static_cast<size_t>(index));
+    }
+    return false;
+}
+
+// A failed save keeps the change in memory; the operator is told which file is behind.
+void SaveMapping(const MappingList& list, const char* fileName) {
+    const std::string path = ExecutableDir() + fileName;
+    try {
+        list.Save(path);
+    } catch (const std::exception&) {
+        ShowNotice("Could not save " + path);
+    }
+}
+
+} // namespace
+
+void TForm1::ValueTableClickCell([[maybe_unused]] QObject* Sender, int ARow, int ACol) {
+    if (ARow < ValueTable->FixedRows()) {
+        return;
+    }
+    const std::string name = ValueTable->Cell(0, ARow).toLatin1().toStdString();
+    if (name.empty()) {
+        return;
+    }
+
+    const long i1 = FieldMap.Find(name);
+    const long i2 = FieldMap2.Find(name);
+    OKRightDlg->Prefill(QString::fromLatin1(name),
+                        i1 >= 0 ? QString::fromLatin1(FieldMap.ValueAt(static_cast<size_t>(i1))) : QString(),
+                        i2 >= 0 ? QString::fromLatin1(FieldMap2.ValueAt(static_cast<size_t>(i2))) : QString());
+    if (ExecModal(*OKRightDlg) != QDialog::Accepted) {
+        return;
+    }
+
+    ValueTable->SetCellColor(ACol, ARow, ValueTable->WindowColor());
+    const std::string t1 = OKRightDlg->VarloName->text().toLatin1().toStdString();
+    const std::string t2 = OKRightDlg->VarloName2->text().toLatin1().toStdString();
+    const bool mapped1 = ApplyTargetName(FieldMap, name, t1, i1);
+    const bool mapped2 = ApplyTargetName(FieldMap2, name, t2, i2);
+    if (mapped1 || mapped2) {
+        ValueTable->SetCellColor(ACol, ARow, TValueTable::Aqua);
+    }
+
+    SaveMapping(FieldMap, "Fields.txt");
+    SaveMapping(FieldMap2, "Fields2.txt");
+}
