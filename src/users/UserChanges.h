@@ -1,0 +1,40 @@
+// Adding and deleting users and setting passwords, each applied to the user list and to [users] at once.
+#pragma once
+
+#include "app/Operator.h"
+#include "app/ProfileFile.h"
+
+#include <string>
+#include <vector>
+
+inline constexpr const char* PasswordSetToNameMessage =
+    "Password was set to username. Use \"Change Password\" button in main form to change it if necessary";
+inline constexpr const char* DeleteAdministratorMessage = "It is not allowed to delete the administrator";
+inline constexpr const char* PasswordsDifferMessage = "New passwords don't match.";
+
+// True for a name that [users] holds and gives back unchanged: not empty, no "=" (the name ends at the
+// first one), no control characters (a line break would split the entry), not starting with "[" or ";"
+// (read as a section or a comment, which would hide this and the following users), no blank at either
+// end (trimmed on reading), not wrapped in quotes (removed from the value on reading).
+bool IsStorableUserName(const std::string& name);
+
+// Adds a user whose password is the name: [users] is written first, then the entry is appended.
+// Returns false, changing nothing, for a name that is not storable or already in the list with letter
+// case ignored. Throws Error "Unable to write to <file>" with the list unchanged.
+bool AddUser(std::vector<std::string>& userList, ProfileFile& config, const std::string& name);
+
+// Deletes a user: the key is removed from [users] first, then the first entry of that name (letter case
+// ignored). The name exactly "admin" is refused with "It is not allowed to delete the administrator"
+// through op. Returns true when the user was deleted. Throws Error "Unable to write to <file>" with the
+// list unchanged.
+bool DeleteUser(std::vector<std::string>& userList, ProfileFile& config, const std::string& name, Operator& op);
+
+// True when both new passwords are the same text (letter case counts); otherwise shows
+// "New passwords don't match." through op.
+bool CheckNewPasswordsMatch(const std::string& newPassword, const std::string& confirmation, Operator& op);
+
+// Writes typedName=newPassword into [users], then rewrites the entry of that name (letter case ignored)
+// as the name as typed, "=", the new password; appends one when there is none, so the list stays in step
+// with the file. Throws Error "Unable to write to <file>" with the list unchanged.
+void SetUserPassword(std::vector<std::string>& userList, ProfileFile& config, const std::string& typedName,
+                     const std::string& newPassword);

@@ -1,0 +1,125 @@
+#include "users/UserList.h"
+
+#include "app/Error.h"
+#include "support/OperatorRecorder.h"
+#include "support/TempDir.h"
+#include "users/UserChanges.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Entries = std::vector<std::string>;
+
+TEST(CheckLogin, FindsTheFirstNameIgnoringCaseAndComparesThePasswordExactly) {
+    const Entries users = {"admin=Secret", "Bob=", "eq=a=b", "bob=second", "\xc9mile=x"};
+    const struct {
+        const char* what;
+        std::string name;
+        std::string password;
+        const char* notice; // nullptr: accepted
+    } cases[] = {
+        {"exact name and password", "admin", "Secret", nullptr},
+        {"name in another case", "ADMIN", "Secret", nullptr},
+        {"name in another case beyond ASCII", "\xe9MILE", "x", nullptr},
+        {"trailing space", "admin ", "Secret", "Incorrect login"},
+        {"leading space", " admin", "Secret", "Incorrect login"},
+        {"empty name", "", "", "Incorrect login"},
+        {"unknown name", "carol", "Secret", "Incorrect login"},
+        {"password in another case", "admin", "secret", "Incorrect login."},
+        {"password with a trailing space", "admin", "Secret ", "Incorrect login."},
+        {"empty stored password, empty typed", "bob", "", nullptr},
+        {"empty stored password, something typed", "bob", "second", "Incorrect login."},
+        {"\"=\" inside a password, typed in full", "eq", "a=b", nullptr},
+        {"\"=\" inside a password, typed in part", "eq", "a", "Incorrect login."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OperatorRecorder op;
+        EXPECT_EQ(CheckLogin(users, c.name, c.password, op), c.notice == nullptr);
+        EXPECT_EQ(op.Notices, c.notice ? Entries{c.notice} : Entries{});
+    }
+}
+
+TEST(CheckLogin, AdministratorIsTheNameTypedExactlyAsAdmin) {
+    for (const std::string name : {"Admin", "ADMIN", "admin ", ""}) {
+        OperatorRecorder op;
+        EXPECT_FALSE(CheckAdministrator(name, op)) << name;
+        EXPECT_EQ(op.Notices, Entries{"Must be administrator."});
+    }
+    OperatorRecorder op;
+    EXPECT_TRUE(CheckAdministrator("admin", op));
+    EXPECT_TRUE(op.Notices.empty());
+}
+
+class UserChanges : public ::testing::Test {
+protected:
+    const std::string Original = "[ftp]\r\nhost=h\r\n[Users]\r\nadmin=pw\r\nbob=b\r\n[other]\r\nx=1\r\n";
+    TempDir dir;
+    std::string path = dir.Write("VarloXfer.ini", Original);
+    ProfileFile config{path};
+    Entries users = {"admin=pw", "bob=b"};
+    OperatorRecorder op;
+};
+
+TEST_F(UserChanges, AddDeleteAndSetPasswordReachListAndFileAtOnce) {
+    EXPECT_TRUE(AddUser(users, config, "carol"));
+    EXPECT_EQ(users, (Entries{"admin=pw", "bob=b", "carol=carol"}));
+    EXPECT_EQ(dir.Read("VarloXfer.ini"), "[ftp]\r\nhost=h\r\n[Users]\r\nadmin=pw\r\nbob=b\r\ncarol=carol\r\n[other]\r\nx=1\r\n");
+
+    SetUserPassword(users, config, "CAROL", "n=ew");
+    EXPECT_EQ(users, (Entries{"admin=pw", "bob=b", "CAROL=n=ew"}));
+    EXPECT_EQ(dir.Read("VarloXfer.ini"), "[ftp]\r\nhost=h\r\n[Users]\r\nadmin=pw\r\nbob=b\r\nCAROL=n=ew\r\n[other]\r\nx=1\r\n");
+
+    EXPECT_TRUE(DeleteUser(users, config, "bob", op));
+    EXPECT_EQ(users, (Entries{"admin=pw", "CAROL=n=ew"}));
+    EXPECT_EQ(dir.Read("VarloXfer.ini"), "[ftp]\r\nhost=h\r\n[Users]\r\nadmin=pw\r\nCAROL=n=ew\r\n[other]\r\nx=1\r\n");
+
+    SetUserPassword(users, config, "admin", "");
+    EXPECT_EQ(users, (Entries{"admin=", "CAROL=n=ew"}));
+    EXPECT_TRUE(op.Notices.empty());
+}
+
+TEST_F(UserChanges, RefusalsChangeNothing) {
+    // Present in another letter case, empty, or not storable in [users] as typed.
+    for (const std::string name : {"bob", "BOB", "Admin", "", "a=b", "[ftp]", ";x", " x", "x ", "x\t", "\"x\"",
+                                   "'x'", "x\r\ny"}) {
+        EXPECT_FALSE(AddUser(users, config, name)) << name;
+    }
+    EXPECT_TRUE(IsStorableUserName("o'neil \"x\" [a] ;b"));
+
+    EXPECT_FALSE(DeleteUser(users, config, "admin", op));
+    EXPECT_EQ(op.Notices, Entries{"It is not allowed to delete the administrator"});
+
+    EXPECT_FALSE(CheckNewPasswordsMatch("new", "NEW", op));
+    EXPECT_EQ(op.Notices.back(), "New passwords don't match.");
+    EXPECT_TRUE(CheckNewPasswordsMatch("", "", op));
+
+    EXPECT_EQ(users, (Entries{"admin=pw", "bob=b"}));
+    EXPECT_EQ(dir.Read("VarloXfer.ini"), Original);
+}
+
+TEST_F(UserChanges, AFailedWriteLeavesTheListUnchanged) {
+    chmod(path.c_str(), 0444);
+    const std::string message = "Unable to write to " + path;
+    auto expectError = [&](auto change) {
+        try {
+            change();
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.what(), message);
+        }
+        EXPECT_EQ(users, (Entries{"admin=pw", "bob=b"}));
+    };
+    expectError([&] { AddUser(users, config, "carol"); });
+    expectError([&] { DeleteUser(users, config, "bob", op); });
+    expectError([&] { SetUserPassword(users, config, "bob", "new"); });
+    EXPECT_EQ(dir.Read("VarloXfer.ini"), Original);
+}
+
+} // namespace
