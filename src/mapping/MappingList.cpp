@@ -67,6 +67,12 @@ long MappingList::Find(std::string_view name) const {
     return it == index.end() ? -1 : static_cast<long>(it->second);
 }
 
+std::string MappingList::ValueByKey(const std::string& sortKey) const {
+    const auto& index = FirstByKey();
+    auto it = index.find(sortKey);
+    return it == index.end() ? std::string() : ValueAt(it->second);
+}
+
 std::string MappingList::Value(std::string_view name) const {
     long i = Find(name);
     return i < 0 ? std::string() : ValueAt(static_cast<size_t>(i));

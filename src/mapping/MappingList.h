@@ -29,6 +29,9 @@ public:
     long Find(std::string_view name) const;
     // The value of the entry Find gives; empty when there is none.
     std::string Value(std::string_view name) const;
+    // Value for a name given by its collation key (NameCollator::SortKey), saving the key's computation
+    // when the caller has it already.
+    std::string ValueByKey(const std::string& sortKey) const;
     // Everything after the first TAB of the entry at index; empty for an entry without a TAB.
     std::string ValueAt(size_t index) const;
     // Replaces the entry Find gives by name TAB value (keeping its position), or appends one.

@@ -360,12 +360,16 @@ private:
             return;
         }
         std::string group = name.substr(0, blank);
-        auto key = NameCollator::Instance().SortKey(group);
-        auto it = m_groupIndex.find(key);
-        if (it == m_groupIndex.end()) {
-            AddGroup(group, value);
+        auto seen = m_groupBySpelling.find(group);
+        if (seen != m_groupBySpelling.end()) {
+            AddTo(m_groups[seen->second].second, value);
         } else {
-            AddTo(m_groups[it->second].second, value);
+            auto it = m_groupIndex.find(NameCollator::Instance().SortKey(group));
+            size_t index = it == m_groupIndex.end() ? AddGroup(group, value) : it->second;
+            if (it != m_groupIndex.end()) {
+                AddTo(m_groups[index].second, value);
+            }
+            m_groupBySpelling.emplace(group, index);
         }
         switch (BucketOf(group)) {
         case Bucket::UpToC5:
@@ -379,9 +383,10 @@ private:
         }
     }
 
-    void AddGroup(const std::string& name, const TVolumeAndWeight& value) {
+    size_t AddGroup(const std::string& name, const TVolumeAndWeight& value) {
         m_groupIndex.try_emplace(NameCollator::Instance().SortKey(name), m_groups.size());
         m_groups.emplace_back(name, value);
+        return m_groups.size() - 1;
     }
 
     const std::string& m_path;
@@ -393,6 +398,8 @@ private:
     // Carbon-number group sums, after the two buckets, in the order of each group's first row.
     std::vector<std::pair<std::string, TVolumeAndWeight>> m_groups;
     std::unordered_map<std::string, size_t> m_groupIndex; // collation key -> index in m_groups
+    // Spellings already met -> index in m_groups: spares a collation key for every row of a known group.
+    std::unordered_map<std::string, size_t> m_groupBySpelling;
     long m_volumeColumn = 0;
     long m_weightColumn = 0;
     double m_paraffinVolumeSum = 0.0;

@@ -19,12 +19,12 @@ bool TComponents::Add(std::string name, TVolumeAndWeight value) {
     return inserted;
 }
 
-const std::vector<const TComponents::Entry*>& TComponents::Sorted() const {
+const std::vector<const TComponents::Map::value_type*>& TComponents::Sorted() const {
     if (!m_sortedValid) {
         m_sorted.clear();
         m_sorted.reserve(m_entries.size());
-        for (const auto& [key, entry] : m_entries) {
-            m_sorted.push_back(&entry);
+        for (const auto& item : m_entries) {
+            m_sorted.push_back(&item);
         }
         m_sortedValid = true;
     }

@@ -43,8 +43,10 @@ public:
     TComponents& operator=(TComponents&&) = default;
 
     size_t Count() const { return m_entries.size(); }
-    const std::string& Name(size_t index) const { return Sorted()[index]->first; }
-    const TVolumeAndWeight& Value(size_t index) const { return Sorted()[index]->second; }
+    const std::string& Name(size_t index) const { return Sorted()[index]->second.first; }
+    const TVolumeAndWeight& Value(size_t index) const { return Sorted()[index]->second.second; }
+    // The collation key of the name at index (NameCollator::SortKey), for lookups in other lists.
+    const std::string& SortKey(size_t index) const { return Sorted()[index]->first; }
     // The index of the name, or -1.
     long IndexOf(std::string_view name) const;
     // False (and nothing changed) when an equal name is already present.
@@ -52,10 +54,11 @@ public:
 
 private:
     using Entry = std::pair<std::string, TVolumeAndWeight>;
-    const std::vector<const Entry*>& Sorted() const;
+    using Map = std::map<std::string, Entry>; // by collation sort key
+    const std::vector<const Map::value_type*>& Sorted() const;
 
-    std::map<std::string, Entry> m_entries; // by collation sort key
-    mutable std::vector<const Entry*> m_sorted;
+    Map m_entries;
+    mutable std::vector<const Map::value_type*> m_sorted;
     mutable bool m_sortedValid = true;
 };
 

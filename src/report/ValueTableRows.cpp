@@ -38,7 +38,8 @@ std::vector<ValueTableRow> BuildValueTableRows(const TComponents& components, co
         const TVolumeAndWeight& value = components.Value(i);
         ValueTableRow& row = rows[i];
         row.Cells[0] = name;
-        row.Marked = !fieldMap.Value(name).empty() || !fieldMap2.Value(name).empty();
+        const std::string& key = components.SortKey(i);
+        row.Marked = !fieldMap.ValueByKey(key).empty() || !fieldMap2.ValueByKey(key).empty();
         if (!IsNoValue(value.Weight)) {
             row.Cells[name == "%OXYGEN" ? 3 : 1] = FormatTableValue(value.Weight);
         }

@@ -1,0 +1,127 @@
+// Reading a generated report of many component rows and building the value table's rows from it.
+#include "app/Operator.h"
+#include "mapping/MappingList.h"
+#include "report/ReportReader.h"
+#include "report/ValueTableRows.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+class QuietOperator : public Operator {
+public:
+    void appendLog(const std::string&) override {}
+    void showNotice(const std::string&) override {}
+};
+
+// A report like the laboratory's, scaled up: a sample line, an oxygen line, one component table whose
+// rows fall into the carbon-number groups, and a summary table with paraffin rows and totals.
+std::string MakeReport(long rows) {
+    std::string text = "LIMSID,123456\r\nREPORTDATE,2024-03-05\r\n%OXYGEN,0.81\r\n"
+                       "COMPONENTS\r\nNAME,GROUP,WEIGHT,VOLUME\r\n";
+    char line[128];
+    for (long i = 0; i < rows; ++i) {
+        int carbon = static_cast<int>(i % 14) + 1;
+        std::snprintf(line, sizeof line, "C%d COMPONENT %07ld,N-PAR.,%ld.%04ld,%ld.%04ld\r\n", carbon, i, i % 97,
+                      i % 10000, i % 89, (i * 7) % 10000);
+        text += line;
+    }
+    text += "SUMMARY GROUP\r\nGROUP,WEIGHT,VOLUME\r\nN-PAR.,2.0,1.0\r\nI-PAR.,4.0,3.0\r\nPARAF.,0,0\r\n"
+            "TOTAL AROMATICS,45.2,\"WT%\"\r\n";
+    return text;
+}
+
+// Report files are written once per size and removed at exit.
+const std::string& ReportPath(long rows) {
+    static std::map<long, std::string> paths;
+    auto it = paths.find(rows);
+    if (it == paths.end()) {
+        char dir[] = "/tmp/varlo-bench-XXXXXX";
+        if (mkdtemp(dir) == nullptr) {
+            std::abort();
+        }
+        std::string path = std::string(dir) + "/report.csv";
+        std::ofstream(path, std::ios::binary) << MakeReport(rows);
+        it = paths.emplace(rows, path).first;
+        static struct Cleanup {
+            ~Cleanup() {
+                for (auto& [n, p] : paths) {
+                    std::remove(p.c_str());
+                    rmdir(p.substr(0, p.rfind('/')).c_str());
+                }
+            }
+        } cleanup;
+    }
+    return it->second;
+}
+
+// Fifty mapped names in each list, as a laboratory's files might hold.
+MappingList MakeMapping(int offset) {
+    std::string bytes;
+    for (int i = 0; i < 50; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "C%d COMPONENT %07d\tT%03d\r\n", i % 14 + 1, i * 1000 + offset, i);
+        bytes += line;
+    }
+    return MappingList::FromBytes(bytes);
+}
+
+void BM_LoadReport(benchmark::State& state) {
+    const std::string& path = ReportPath(state.range(0));
+    QuietOperator op;
+    for (auto _ : state) {
+        std::string box;
+        ReportLoad load = LoadReport(path, op, box);
+        benchmark::DoNotOptimize(load.Sample->Components.Count());
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_BuildValueTableRows(benchmark::State& state) {
+    QuietOperator op;
+    std::string box;
+    ReportLoad load = LoadReport(ReportPath(state.range(0)), op, box);
+    MappingList fieldMap = MakeMapping(0);
+    MappingList fieldMap2 = MakeMapping(7);
+    for (auto _ : state) {
+        auto rows = BuildValueTableRows(load.Sample->Components, fieldMap, fieldMap2);
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// What start-up does: read the report, then work out the rows the table shows.
+void BM_LoadReportAndBuildRows(benchmark::State& state) {
+    const std::string& path = ReportPath(state.range(0));
+    QuietOperator op;
+    MappingList fieldMap = MakeMapping(0);
+    MappingList fieldMap2 = MakeMapping(7);
+    for (auto _ : state) {
+        std::string box;
+        ReportLoad load = LoadReport(path, op, box);
+        auto rows = BuildValueTableRows(load.Sample->Components, fieldMap, fieldMap2);
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadReport)->Arg(50000)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_BuildValueTableRows)->Arg(50000)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_LoadReportAndBuildRows)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity();
+
+BENCHMARK_MAIN();
