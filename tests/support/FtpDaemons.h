@@ -1,0 +1,339 @@
+// Real FTP daemons for tests: vsftpd and pyftpdlib, each started on 127.0.0.1 and a free port with a temporary
+// root folder, a known user and password, and a record of the command lines it received; stopped on destruction.
+// A daemon that cannot start throws with its own output, so the test fails instead of passing unseen.
+// Needs neither GoogleTest nor Qt.
+#pragma once
+
+#include "support/TempDir.h"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+class FtpDaemon {
+public:
+    virtual ~FtpDaemon() { Stop(); }
+    FtpDaemon(const FtpDaemon&) = delete;
+    FtpDaemon& operator=(const FtpDaemon&) = delete;
+
+    int Port() const { return m_port; }
+    const std::string& User() const { return m_user; }
+    const std::string& Password() const { return m_password; }
+
+    // The folder that uploads land in, with a trailing "/".
+    std::string RootDir() const { return m_dir.File("root/"); }
+    bool HasStored(const std::string& name) const { return std::filesystem::is_regular_file(RootDir() + name); }
+    std::string ReadStored(const std::string& name) const { return TempDir::ReadFile(RootDir() + name); }
+    std::vector<std::string> StoredNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(RootDir())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The command lines received over all sessions, in order, without CR LF. vsftpd writes PASS as
+    // "PASS <password>".
+    virtual std::vector<std::string> Commands() const = 0;
+    // Waits until no client session is open any more, so that Commands() holds everything a closed session sent.
+    bool WaitUntilIdle(int timeoutMs = 5000) const {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!IsIdle()) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
+protected:
+    FtpDaemon(std::string name, std::string user, std::string password)
+        : m_name(std::move(name)), m_user(std::move(user)), m_password(std::move(password)) {
+        std::filesystem::create_directory(m_dir.File("root"));
+        // The daemon may serve the session as another user; the folder is private to the test anyway.
+        chmod(m_dir.File("root").c_str(), 0777);
+    }
+
+    virtual bool IsIdle() const = 0;
+    // The command line that starts the daemon in the foreground on the given port.
+    virtual std::vector<std::string> CommandLine(int port) = 0;
+
+    // Starts the daemon and waits until it accepts connections. A port taken meanwhile by someone else gets a
+    // second and third try on another free port.
+    void Launch() {
+        std::string output;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            m_port = FreePort();
+            if (Spawn(CommandLine(m_port)) && WaitUntilListening()) {
+                return;
+            }
+            output = TempDir::ReadFile(m_dir.File("daemon.out"));
+            Stop();
+        }
+        throw std::runtime_error(m_name + " could not be started on 127.0.0.1 (is it installed?): " + output);
+    }
+
+    std::string File(const std::string& name) const { return m_dir.File(name); }
+    pid_t Pid() const { return m_pid; }
+
+    static void WriteText(const std::string& path, const std::string& text) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+
+private:
+    static int FreePort() {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error(std::string("no free port on 127.0.0.1: ") + std::strerror(errno));
+        }
+        close(fd);
+        return ntohs(address.sin_port);
+    }
+
+    bool Spawn(const std::vector<std::string>& commandLine) {
+        std::vector<char*> argv;
+        for (const std::string& arg : commandLine) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        std::string outPath = m_dir.File("daemon.out");
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        // Its own process group, so that stopping it also stops the session processes it forked.
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        int status = posix_spawn(&m_pid, argv[0], &actions, &attributes, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        if (status != 0) {
+            m_pid = -1;
+            WriteText(outPath, "cannot run " + commandLine[0] + ": " + std::strerror(status));
+            return false;
+        }
+        return true;
+    }
+
+    bool WaitUntilListening() {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return false;
+            }
+            int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(static_cast<uint16_t>(m_port));
+            bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+            close(fd);
+            if (connected) {
+                return WaitUntilIdle();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    void Stop() {
+        if (m_pid <= 0) {
+            return;
+        }
+        kill(-m_pid, SIGTERM);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (waitpid(m_pid, nullptr, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                kill(-m_pid, SIGKILL);
+                waitpid(m_pid, nullptr, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        m_pid = -1;
+    }
+
+    TempDir m_dir;
+    std::string m_name;
+    std::string m_user;
+    std::string m_password;
+    int m_port = 0;
+    pid_t m_pid = -1;
+};
+
+// vsftpd serving one anonymous account whose password must be the one in its e-mail list, so that a wrong password
+// is refused. It runs as the launching user without chroot, which lets the upload folder be writable.
+class VsftpdDaemon : public FtpDaemon {
+public:
+    VsftpdDaemon() : FtpDaemon("vsftpd", "anonymous", "varlo@lab") {
+        std::filesystem::create_directory(File("empty"));
+        chmod(File("empty").c_str(), 0755);
+        WriteText(File("emails"), Password() + "\n");
+        Launch();
+    }
+
+    std::vector<std::string> Commands() const override {
+        std::vector<std::string> commands;
+        std::ifstream log(File("vsftpd.log"), std::ios::binary);
+        const std::string marker = "FTP command: Client \"";
+        for (std::string line; std::getline(log, line);) {
+            size_t at = line.find(marker);
+            size_t open = at == std::string::npos ? at : line.find("\", \"", at + marker.size());
+            if (open != std::string::npos && line.size() >= open + 5 && line.back() == '"') {
+                commands.push_back(line.substr(open + 4, line.size() - open - 5));
+            }
+        }
+        return commands;
+    }
+
+protected:
+    std::vector<std::string> CommandLine(int port) override {
+        std::ostringstream config;
+        config << "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" << port << "\n"
+               << "background=NO\n"
+               << "anonymous_enable=YES\nlocal_enable=NO\nno_anon_password=NO\n"
+               << "secure_email_list_enable=YES\nemail_password_file=" << File("emails") << "\n"
+               << "write_enable=YES\nanon_upload_enable=YES\nanon_other_write_enable=YES\nanon_umask=022\n"
+               << "anon_root=" << RootDir() << "\n"
+               // One process per session, as the launching user and without chroot: the upload folder may then
+               // be writable, and the daemon also runs in containers without namespaces or seccomp.
+               << "one_process_model=YES\nrun_as_launching_user=YES\n"
+               << "seccomp_sandbox=NO\nisolate=NO\nisolate_network=NO\n"
+               << "secure_chroot_dir=" << File("empty") << "\n"
+               << "port_enable=YES\nconnect_from_port_20=NO\npasv_enable=NO\n"
+               << "delay_failed_login=0\ndelay_successful_login=0\n"
+               << "xferlog_enable=YES\nxferlog_std_format=NO\nlog_ftp_protocol=YES\n"
+               << "vsftpd_log_file=" << File("vsftpd.log") << "\n";
+        WriteText(File("vsftpd.conf"), config.str());
+        chmod(File("vsftpd.conf").c_str(), 0600);
+        return {"/usr/sbin/vsftpd", File("vsftpd.conf")};
+    }
+
+    // Each session is a child process of the listening one.
+    bool IsIdle() const override {
+        DIR* proc = opendir("/proc");
+        if (proc == nullptr) {
+            return true;
+        }
+        bool idle = true;
+        while (dirent* entry = readdir(proc)) {
+            if (entry->d_name[0] < '0' || entry->d_name[0] > '9') {
+                continue;
+            }
+            std::ifstream statFile(std::string("/proc/") + entry->d_name + "/stat");
+            std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+            size_t close = stat.rfind(')');
+            char state = 0;
+            int parent = 0;
+            if (close != std::string::npos &&
+                std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == Pid() &&
+                state != 'Z') {
+                idle = false;
+                break;
+            }
+        }
+        closedir(proc);
+        return idle;
+    }
+};
+
+// pyftpdlib with one user that has every permission, answering a failed login at once.
+class PyftpdlibDaemon : public FtpDaemon {
+public:
+    PyftpdlibDaemon() : FtpDaemon("pyftpdlib", "varlo", "s3cret") {
+        WriteText(File("server.py"), R"(import sys
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+root, port, user, password, log_path = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
+
+def record(text):
+    with open(log_path, 'a', encoding='latin-1', errors='replace') as log:
+        log.write(text + '\n')
+
+class Handler(FTPHandler):
+    auth_failed_timeout = 0
+
+    def on_connect(self):
+        record('+')
+
+    def on_disconnect(self):
+        record('-')
+
+    def pre_process_command(self, line, cmd, arg):
+        record('C ' + line)
+        return super().pre_process_command(line, cmd, arg)
+
+authorizer = DummyAuthorizer()
+authorizer.add_user(user, password, root, perm='elradfmwMT')
+Handler.authorizer = authorizer
+FTPServer(('127.0.0.1', port), Handler).serve_forever()
+)");
+        Launch();
+    }
+
+    std::vector<std::string> Commands() const override {
+        std::vector<std::string> commands;
+        for (const std::string& line : LogLines()) {
+            if (line.rfind("C ", 0) == 0) {
+                commands.push_back(line.substr(2));
+            }
+        }
+        return commands;
+    }
+
+protected:
+    std::vector<std::string> CommandLine(int port) override {
+        return {"/usr/bin/python3", File("server.py"), RootDir(), std::to_string(port), User(), Password(),
+                File("commands.log")};
+    }
+
+    bool IsIdle() const override {
+        auto lines = LogLines();
+        return std::count(lines.begin(), lines.end(), "+") == std::count(lines.begin(), lines.end(), "-");
+    }
+
+private:
+    std::vector<std::string> LogLines() const {
+        std::vector<std::string> lines;
+        std::ifstream log(File("commands.log"), std::ios::binary);
+        for (std::string line; std::getline(log, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+};
