@@ -1,0 +1,378 @@
+#include "support/UiTestSupport.h"
+#include "ui/TForm1.h"
+#include "ui/TOKRightDlg.h"
+#include "ui/TValueTable.h"
+
+#include <QClipboard>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+#include <functional>
+
+// The field mapping dialog, opened by clicks on real rows of the value table of a started program.
+class FieldMappingTest : public QObject {
+    Q_OBJECT
+
+    struct Seen {
+        TOKRightDlg* dialog = nullptr;
+        QString field, name1, name2;
+    };
+
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<TForm1> m_form;
+
+    // Starts the program on a small report (rows C<=5_TOTAL, C>=6_TOTAL, CUMENE, PROPANE, XYLENE) with these
+    // mapping files, and shows its window.
+    // The mapping files are written unless null.
+    bool Start(const char* fields, const char* fields2) {
+        if (fields) {
+            m_folder->Write("Fields.txt", fields);
+        }
+        if (fields2) {
+            m_folder->Write("Fields2.txt", fields2);
+        }
+        std::string report = m_folder->Write("report.txt", "COMPONENTS\r\n"
+                                                           "NAME,GROUP,WEIGHT,VOLUME\r\n"
+                                                           "PROPANE,N-PAR.,1.5,2.5\r\n"
+                                                           "XYLENE,AROM.,3.0,4.0\r\n"
+                                                           "CUMENE,AROM.,1.0,2.0\r\n");
+        m_form = m_folder->Start({QString::fromLatin1(report)});
+        if (!m_form) {
+            return false;
+        }
+        m_form->show();
+        return QTest::qWaitForWindowExposed(m_form.get());
+    }
+
+    int RowOf(const QString& name) const {
+        for (int r = 1; r < m_form->ValueTable->RowCount(); ++r) {
+            if (m_form->ValueTable->Cell(0, r) == name) {
+                return r;
+            }
+        }
+        return -1;
+    }
+
+    // Clicks the cell as the operator would; data row r is row r - 1 of the widget below its header.
+    void ClickCell(int row, int col) {
+        TValueTable* t = m_form->ValueTable;
+        if (row == 0) {
+            QHeaderView* header = t->horizontalHeader();
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(col) + 5, header->height() / 2));
+            return;
+        }
+        QModelIndex index = t->model()->index(row - 1, col);
+        t->scrollTo(index);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(index).center());
+    }
+
+    // Arms an answer for the next field mapping dialog: records what it shows, then acts.
+    static void Answer(Seen* seen, std::function<void(TOKRightDlg*)> act) {
+        ModalAnswerer::Arm<TOKRightDlg>([seen, act](TOKRightDlg* d) {
+            seen->dialog = d;
+            seen->field = d->LblFieldName->text();
+            seen->name1 = d->VarloName->text();
+            seen->name2 = d->VarloName2->text();
+            act(d);
+        });
+    }
+
+    static void Retype(QLineEdit* edit, const QString& text) {
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    QColor Color(int row, int col) const { return m_form->ValueTable->CellColor(col, row); }
+    QColor Window() const { return m_form->ValueTable->WindowColor(); }
+
+private slots:
+    void init() {
+        m_form.reset();
+        m_folder.reset(); // before the next folder takes over the executable's folder
+        ModalAnswerer::Reset();
+        m_folder = std::make_unique<ProgramFolder>();
+        m_folder->WriteConfig("host=127.0.0.1\r\n");
+    }
+    void cleanup() {
+        QVERIFY(ModalAnswerer::Idle());
+        QCOMPARE(ModalAnswerer::TimeOuts(), 0);
+        m_form.reset();
+        m_folder.reset();
+    }
+
+    void dialogHasItsControlsLayoutAndButtons() {
+        TOKRightDlg d;
+        QCOMPARE(d.objectName(), QStringLiteral("TOKRightDlg"));
+        QCOMPARE(d.windowTitle(), QStringLiteral("Field mapping"));
+        QCOMPARE(d.size(), QSize(382, 129));
+        QCOMPARE(d.minimumSize(), d.maximumSize());
+        const struct {
+            const char* name;
+            QString text;
+            QPoint pos;
+            QSize size; // empty: sized to its text
+        } controls[] = {
+            {"Bevel1", {}, {8, 8}, {281, 113}},
+            {"Label1", "Field name", {16, 24}, {}},
+            {"LblFieldName", "", {96, 24}, {}},
+            {"Label3", "VARLO  name", {16, 56}, {}},
+            {"VarloName", "", {96, 56}, {145, 21}},
+            {"Label2", "VARLO  name 2", {16, 88}, {}},
+            {"VarloName2", "", {96, 88}, {145, 21}},
+            {"OKBtn", "OK", {300, 8}, {75, 25}},
+            {"CancelBtn", "Cancel", {300, 38}, {75, 25}},
+            {"BtnDelete", "Delete", {304, 72}, {73, 25}},
+        };
+        for (const auto& c : controls) {
+            QWidget* w = d.findChild<QWidget*>(c.name);
+            QVERIFY2(w, c.name);
+            QCOMPARE(w->pos(), c.pos);
+            if (!c.size.isEmpty()) {
+                QCOMPARE(w->size(), c.size);
+            }
+            if (auto* label = qobject_cast<QLabel*>(w)) {
+                QCOMPARE(label->text(), c.text);
+            } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+                QCOMPARE(button->text(), c.text);
+            }
+        }
+        QVERIFY(qobject_cast<QFrame*>(d.Bevel1));
+        QVERIFY(d.OKBtn->isDefault());
+        QVERIFY(!d.CancelBtn->isDefault() && !d.BtnDelete->isDefault());
+        QWidget* chain[] = {d.OKBtn, d.CancelBtn, d.VarloName, d.BtnDelete, d.VarloName2};
+        for (size_t i = 0; i + 1 < std::size(chain); ++i) {
+            QCOMPARE(chain[i]->nextInFocusChain(), chain[i + 1]);
+        }
+    }
+
+    // Four characters can be typed or pasted; what the program puts in is shown whole and can be shortened.
+    void typingIsLimitedButProgramTextIsShownWhole() {
+        TOKRightDlg d;
+        const struct {
+            const char* what;
+            QString prefill;
+            std::function<void(QLineEdit*)> act;
+            QString expected;
+        } cases[] = {
+            {"typing stops at four", "", [](QLineEdit* e) { QTest::keyClicks(e, "ABCDEFG"); }, "ABCD"},
+            {"program text whole", "SIXCHR", [](QLineEdit*) {}, "SIXCHR"},
+            {"no growth past four", "SIXCHR", [](QLineEdit* e) { QTest::keyClicks(e, "X"); }, "SIXCHR"},
+            {"shortening allowed", "SIXCHR",
+             [](QLineEdit* e) {
+                 QTest::keyClick(e, Qt::Key_Backspace);
+                 QTest::keyClicks(e, "Z");
+             },
+             "SIXCH"},
+            {"replacing all", "SIXCHR", [](QLineEdit* e) { Retype(e, "AB"); }, "AB"},
+            {"paste cut to fit", "AB",
+             [](QLineEdit* e) {
+                 QApplication::clipboard()->setText("CDEF");
+                 e->paste();
+             },
+             "ABCD"},
+            {"paste without line breaks", "",
+             [](QLineEdit* e) {
+                 QApplication::clipboard()->setText(QString::fromLatin1("A\r\nB\tC"));
+                 e->paste();
+             },
+             "ABC"},
+        };
+        for (const auto& c : cases) {
+            d.Prefill("NAME", c.prefill, c.prefill);
+            c.act(d.VarloName);
+            QVERIFY2(d.VarloName->text() == c.expected, c.what);
+            QCOMPARE(d.VarloName2->text(), c.prefill); // the other edit is untouched
+        }
+    }
+
+    void headerRowAndEmptyRowOpenNothing() {
+        QVERIFY(Start("A=B\n", nullptr));
+        const int emptyRow = m_form->ValueTable->RowCount() - 1;
+        QCOMPARE(m_form->ValueTable->Cell(0, emptyRow), QString());
+        for (int row : {0, emptyRow}) {
+            bool opened = false;
+            ModalAnswerer::Arm<TOKRightDlg>(
+                [&opened](TOKRightDlg* d) {
+                    opened = true;
+                    d->reject();
+                },
+                {}, 300);
+            ClickCell(row, 1);
+            QTRY_VERIFY(ModalAnswerer::Idle());
+            QVERIFY(!opened);
+            QCOMPARE(ModalAnswerer::TimeOuts(), 1);
+            ModalAnswerer::Reset();
+        }
+        QCOMPARE(m_folder->Read("Fields.txt"), std::string("A=B\n"));
+        QVERIFY(!std::filesystem::exists(m_folder->Path("Fields2.txt")));
+    }
+
+    // The lower-case line is found for the row's upper-case name and rewritten in the row's spelling, in place.
+    void okRewritesTheLineInTheRowsSpellingAtItsPosition() {
+        QVERIFY(Start("NAME=XY\r\npropane\tC3\r\nXYLENE\tXY\r\n", ""));
+        const int row = RowOf("PROPANE");
+        QCOMPARE(Color(row, 0), TValueTable::Aqua);
+        QCOMPARE(Color(row, 2), Window());
+        Seen seen;
+        Answer(&seen, [](TOKRightDlg* d) { QTest::keyClick(d->VarloName, Qt::Key_Return); }); // OK is the default
+        ClickCell(row, 2);
+        QVERIFY(ModalAnswerer::Idle());
+        QCOMPARE(seen.field, QStringLiteral("PROPANE"));
+        QCOMPARE(seen.name1, QStringLiteral("C3"));
+        QCOMPARE(seen.name2, QString());
+        QCOMPARE(m_folder->Read("Fields.txt"), std::string("NAME=XY\r\nPROPANE\tC3\r\nXYLENE\tXY\r\n"));
+        QCOMPARE(m_folder->Read("Fields2.txt"), std::string());
+        QCOMPARE(Color(row, 2), TValueTable::Aqua); // the clicked cell, not the name cell
+    }
+
+    // With two lines for a name the first is shown and changed; Delete removes the first only.
+    void twoLinesForOneNameChangeAndDeleteTheFirst() {
+        QVERIFY(Start("XYLENE\tX1\r\nxylene\tX2\r\n", "XYLENE\tY1\r\nXYLENE\tY2\r\n"));
+        const int row = RowOf("XYLENE");
+        Seen first, second, third;
+        Answer(&first, [](TOKRightDlg* d) {
+            Retype(d->VarloName, "NEW");
+            d->OKBtn->click();
+        });
+        ClickCell(row, 0);
+        QCOMPARE(first.name1, QStringLiteral("X1"));
+        QCOMPARE(first.name2, QStringLiteral("Y1"));
+        QCOMPARE(m_folder->Read("Fields.txt"), std::string("XYLENE\tNEW\r\nxylene\tX2\r\n"));
+        QCOMPARE(m_folder->Read("Fields2.txt"), std::string("XYLENE\tY1\r\nXYLENE\tY2\r\n"));
+        // The next transmission reads these lists: the change is there without a restart.
+        QCOMPARE(m_form->FieldMap.Value("XYLENE"), std::string("NEW"));
+
+        Answer(&second, [](TOKRightDlg* d) { QTest::mouseClick(d->BtnDelete, Qt::LeftButton); });
+        ClickCell(row, 1);
+        QCOMPARE(second.name1, QStringLiteral("NEW"));
+        QCOMPARE(m_folder->Read("Fields.txt"), std::string("xylene\tX2\r\n"));
+        QCOMPARE(m_folder->Read("Fields2.txt"), std::string("XYLENE\tY2\r\n"));
+        QCOMPARE(Color(row, 1), Window());
+
+        Answer(&third, [](TOKRightDlg* d) { d->CancelBtn->click(); });
+        ClickCell(row, 1);
+        QCOMPARE(third.name1, QStringLiteral("X2"));
+        QCOMPARE(third.name2, QStringLiteral("Y2"));
+        // One dialog for the whole run.
+        QCOMPARE(first.dialog, m_form->OKRightDlg);
+        QCOMPARE(third.dialog, m_form->OKRightDlg);
+        QCOMPARE(m_form->findChildren<TOKRightDlg*>().size(), 1);
+    }
+
+    void longAndBlankTargetNamesAreKept() {
+        QVERIFY(Start("", "CUMENE\tSIXCHR\r\n"));
+        // A six-character name from the file is shown whole and written back whole.
+        Seen seen;
+        Answer(&seen, [](TOKRightDlg* d) { d->OKBtn->click(); });
+        ClickCell(RowOf("CUMENE"), 3);
+        QCOMPARE(seen.name2, QStringLiteral("SIXCHR"));
+        QCOMPARE(m_folder->Read("Fields2.txt"), std::string("CUMENE\tSIXCHR\r\n"));
+
+        // Spaces only are a name: stored, and the cell is marked.
+        const int row = RowOf("PROPANE");
+        QCOMPARE(Color(row, 0), Window());
+        Answer(&seen, [](TOKRightDlg* d) {
+            QTest::keyClicks(d->VarloName, "  ");
+            d->OKBtn->click();
+        });
+        ClickCell(row, 0);
+        QCOMPARE(m_folder->Read("Fields.txt"), std::string("PROPANE\t  \r\n"));
+        QCOMPARE(Color(row, 0), TValueTable::Aqua);
+    }
+
+    void deleteOnAnUnmappedRowRewritesBothFilesAndClearsTheCell() {
+        QVERIFY(Start("XYLENE\tXY", "A=B\n"));
+        const int row = RowOf("CUMENE");
+        m_form->ValueTable->SetCellColor(1, row, TValueTable::Aqua);
+        Seen seen;
+        Answer(&seen, [](TOKRightDlg* d) { d->BtnDelete->click(); });
+        ClickCell(row, 1);
+        QCOMPARE(seen.name1, QString());
+        QCOMPARE(seen.name2, QString());
+        QCOMPARE(m_folder->Read("Fields.txt"), std::string("XYLENE\tXY\r\n"));
+        QCOMPARE(m_folder->Read("Fields2.txt"), std::string("A=B\r\n"));
+        QCOMPARE(Color(row, 1), Window());
+    }
+
+    void closingWithoutOkChangesNothing() {
+        const char* fields = "XYLENE\tXY\n";
+        const char* fields2 = "XYLENE\tX2";
+        QVERIFY(Start(fields, fields2));
+        const int row = RowOf("XYLENE");
+        const struct {
+            const char* what;
+            std::function<void(TOKRightDlg*)> close;
+        } ways[] = {
+            {"Cancel", [](TOKRightDlg* d) { d->CancelBtn->click(); }},
+            {"Esc", [](TOKRightDlg* d) { QTest::keyClick(d->VarloName, Qt::Key_Escape); }},
+            {"close box", [](TOKRightDlg* d) { d->close(); }},
+        };
+        for (const auto& way : ways) {
+            Seen seen;
+            Answer(&seen, [&way](TOKRightDlg* d) {
+                d->VarloName->selectAll();
+                QTest::keyClick(d->VarloName, Qt::Key_Delete);
+                Retype(d->VarloName2, "NEW");
+                way.close(d);
+            });
+            ClickCell(row, 0);
+            QVERIFY2(seen.dialog, way.what);
+            QVERIFY2(m_folder->Read("Fields.txt") == fields, way.what);
+            QVERIFY2(m_folder->Read("Fields2.txt") == fields2, way.what);
+            QCOMPARE(m_form->FieldMap.Value("XYLENE"), std::string("XY"));
+            QCOMPARE(m_form->FieldMap2.Value("XYLENE"), std::string("X2"));
+            QCOMPARE(Color(row, 0), TValueTable::Aqua);
+        }
+    }
+
+    // A failed save names the file; the change stays in memory and "Fields2.txt" is still written.
+    // A file that could not be read at start-up is never replaced by the empty list loaded in its place.
+    void aFileThatCannotBeSavedIsNamedAndTheOtherIsStillWritten() {
+        const struct {
+            const char* what;
+            std::function<void(const std::string& path)> make;
+            std::function<bool(const std::string& path)> untouched;
+        } kinds[] = {
+            {"read-only", [](const std::string& p) { std::filesystem::permissions(p, std::filesystem::perms(0444)); },
+             [](const std::string& p) { return TempDir::ReadFile(p) == "XYLENE\tXY\r\n"; }},
+            {"unreadable at start-up",
+             [](const std::string& p) {
+                 std::filesystem::remove(p);
+                 std::filesystem::create_symlink(p, p); // a link to itself cannot be opened
+             },
+             [](const std::string& p) { return std::filesystem::is_symlink(p); }},
+        };
+        for (const auto& kind : kinds) {
+            init();
+            const std::string path = m_folder->Write("Fields.txt", "XYLENE\tXY\r\n");
+            kind.make(path);
+            m_folder->Write("Fields2.txt", "");
+            QVERIFY(Start(nullptr, nullptr));
+
+            Seen seen;
+            QString notice;
+            Answer(&seen, [](TOKRightDlg* d) {
+                QTest::keyClicks(d->VarloName, "CU");
+                QTest::keyClicks(d->VarloName2, "CU2");
+                d->OKBtn->click();
+            });
+            ModalAnswerer::AcceptMessageBox(&notice);
+            ClickCell(RowOf("CUMENE"), 0);
+            QTRY_VERIFY(ModalAnswerer::Idle());
+            QVERIFY2(notice == QString::fromLatin1("Could not save " + path), kind.what);
+            QVERIFY2(kind.untouched(path), kind.what);
+            QCOMPARE(m_folder->Read("Fields2.txt"), std::string("CUMENE\tCU2\r\n"));
+            QCOMPARE(m_form->FieldMap.Value("CUMENE"), std::string("CU"));
+            QCOMPARE(Color(RowOf("CUMENE"), 0), TValueTable::Aqua);
+            QCOMPARE(ModalAnswerer::TimeOuts(), 0);
+        }
+    }
+};
+
+QTEST_MAIN(FieldMappingTest)
+#include "FieldMappingTest.moc"
