@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QValidator>
 
 #include <algorithm>
@@ -16,13 +17,22 @@
 class TypingLimitValidator : public QValidator {
 public:
     TypingLimitValidator(QLineEdit* edit, int limit) : QValidator(edit), m_limit(limit) {
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_previous = text; });
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+            m_previous = text;
+            m_held.insert(text);
+        });
     }
 
-    void SetProgramText(bool on) { m_programText = on; }
+    void SetProgramText(bool on, const QString& text = {}) {
+        m_programText = on;
+        if (on) {
+            m_held = {text};
+        }
+    }
 
     State validate(QString& input, int& pos) const override {
-        if (m_programText) {
+        // Undo and redo bring back only texts the edit already held; they stay whole.
+        if (m_programText || m_held.contains(input)) {
             return Acceptable;
         }
         // The change is whatever lies between the longest common start and the longest common end.
@@ -56,6 +66,7 @@ public:
 private:
     int m_limit;
     QString m_previous;
+    QSet<QString> m_held; // since the program last set the text
     bool m_programText = false;
 };
 
@@ -65,7 +76,7 @@ LimitedEdit::LimitedEdit(int typingLimit, QWidget* parent)
 }
 
 void LimitedEdit::SetProgramText(const QString& text) {
-    m_validator->SetProgramText(true);
+    m_validator->SetProgramText(true, text);
     setText(text);
     m_validator->SetProgramText(false);
 }

@@ -169,6 +169,12 @@ private slots:
              },
              "SIXCH"},
             {"replacing all", "SIXCHR", [](QLineEdit* e) { Retype(e, "AB"); }, "AB"},
+            {"undo brings back the whole name", "SIXCHR",
+             [](QLineEdit* e) {
+                 Retype(e, "A");
+                 QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+             },
+             "SIXCHR"},
             {"paste cut to fit", "AB",
              [](QLineEdit* e) {
                  QApplication::clipboard()->setText("CDEF");
