@@ -3,6 +3,7 @@
 #include "app/Configuration.h"
 #include "app/Paths.h"
 #include "report/ReportReader.h"
+#include "report/ValueTableRows.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TChangePwdDlg.h"
 #include "ui/TOKRightDlg.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -44,7 +46,7 @@ TForm1::TForm1(const QStringList& arguments) : FormPlacement1(this), m_arguments
 TForm1::~TForm1() {
     // A save at destruction only when none followed the last restore.
     if (!FormPlacement1.Saved()) {
-        RunHandler([this] { FormPlacement1.Save(); });
+        RunHandler([this] { FormPlacement1.SaveAtDestruction(); });
     }
     RunHandler([this] { FormDestroy(); });
 }
@@ -131,6 +133,9 @@ void TForm1::FormCreate() {
     }
 
     FtpSettings ftp = ReadFtpSettings(*ConfigIni);
+    FtpClient.Host = ftp.Host;
+    FtpClient.Username = ftp.Username;
+    FtpClient.Password = ftp.Password;
     RemoteFileName = ftp.RemoteFileName;
     CopyToDir = ftp.CopyToDir;
 
@@ -155,6 +160,22 @@ void TForm1::LoadReport(const std::string& path) {
 }
 
 void TForm1::FillValueTable() {
+    const std::vector<ValueTableRow> rows = BuildValueTableRows(CurrentSample->Components, FieldMap, FieldMap2);
+    ValueTable->BeginUpdate();
+    auto resume = qScopeGuard([this] { ValueTable->EndUpdate(); });
+    ValueTable->ClearNonFixed();
+    // The header, one row per component, and one empty row at the end.
+    ValueTable->SetRowCount(ValueTable->FixedRows() + static_cast<int>(rows.size()) + 1);
+    int r = ValueTable->FixedRows();
+    for (const ValueTableRow& row : rows) {
+        for (int col = 0; col < TValueTable::ColumnCount; ++col) {
+            ValueTable->SetCell(col, r, QString::fromLatin1(row.Cells[static_cast<size_t>(col)]));
+        }
+        if (row.Marked) {
+            ValueTable->SetCellColor(0, r, TValueTable::Aqua);
+        }
+        ++r;
+    }
 }
 
 // A missing file gives an empty list silently; one that exists but cannot be read is named in the log,

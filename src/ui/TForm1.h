@@ -3,6 +3,7 @@
 
 #include "app/Operator.h"
 #include "app/ProfileFile.h"
+#include "ftp/FtpClient.h"
 #include "mapping/MappingList.h"
 #include "report/SampleModel.h"
 #include "ui/FormPlacement.h"
@@ -85,6 +86,7 @@ public:
     std::unique_ptr<TOneSample> CurrentSample; // absent until LoadReport
 
     TFormPlacement FormPlacement1;
+    class FtpClient FtpClient; // Host, Username and Password from [ftp]; Port 21
 
 protected:
     bool event(QEvent* event) override;

@@ -1,0 +1,30 @@
+#include "transfer/ArchiveCopy.h"
+
+#include "app/Error.h"
+#include "app/FileIo.h"
+#include "app/Operator.h"
+
+std::optional<std::string> ArchiveFileName(const std::string& copyToDir, const std::string& sampleNumber) {
+    if (sampleNumber.find('/') != std::string::npos || sampleNumber.find('\0') != std::string::npos ||
+        sampleNumber == "." || sampleNumber == "..") {
+        return std::nullopt;
+    }
+    std::string name = copyToDir;
+    if (name.empty() || name.back() != '/') {
+        name += '/';
+    }
+    return name + sampleNumber + ".csv";
+}
+
+bool CopyFileWithLog(const std::string& source, const std::string& destination, Operator& op) {
+    try {
+        // Reports are small; reading them whole lets the copy replace the old file in one step.
+        const std::string bytes = ReadWholeFile(source);
+        WriteFileAtomically(destination, bytes);
+        return true;
+    } catch (const std::exception& e) {
+        std::string message = e.what();
+        op.appendLog(message.empty() ? "Could not copy " + source + " to " + destination : message);
+        return false;
+    }
+}

@@ -1,0 +1,62 @@
+#include "support/UiTestSupport.h"
+#include "ui/TForm1.h"
+#include "ui/TValueTable.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+// The value table as start-up fills it from a real report and real mapping files.
+class ValueTableTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startupFillsTheTableFromTheReport() {
+        ProgramFolder folder;
+        folder.WriteConfig("host=127.0.0.1\r\n");
+        folder.Write("Fields.txt", "benzene\tBZ\r\nTOLUENE\t\r\n");
+        folder.Write("Fields2.txt", "%OXYGEN\tOX2\r\n");
+        std::string report = folder.Write("report.txt", "LIMSID,4711\r\n"
+                                                        "%OXYGEN,0.8\r\n"
+                                                        "COMPONENTS\r\n"
+                                                        "NAME,GROUP,WEIGHT,VOLUME\r\n"
+                                                        "BENZENE,NAPHT.,1.5,-0.25\r\n"
+                                                        "TOLUENE,X,12345.678,0\r\n"
+                                                        "TOTAL AROMATICS,45.2,\"WT%\"\r\n"
+                                                        "XYLENE,X,1 ,2\r\n");
+        auto form = folder.Start({QString::fromLatin1(report)});
+        QVERIFY(form);
+        TValueTable* t = form->ValueTable;
+        const QStringList expected[] = {
+            {"%OXYGEN", "", "", "0.8000"},
+            {"BENZENE", "1.5000", "-0.2500", ""},
+            {"C<=5_TOTAL", "0.0000", "0.0000", ""},
+            {"C>=6_TOTAL", "0.0000", "0.0000", ""},
+            {"TOLUENE", "12345.6780", "0.0000", ""},
+            {"TOTAL AROMATICS", "45.2000", "", ""},
+        };
+        const int rows = static_cast<int>(std::size(expected));
+        QCOMPARE(t->RowCount(), 1 + rows + 1);
+        for (int r = 0; r < rows; ++r) {
+            QStringList cells;
+            for (int c = 0; c < 4; ++c) {
+                cells << t->Cell(c, r + 1);
+            }
+            QCOMPARE(cells, expected[r]);
+        }
+        for (int c = 0; c < 4; ++c) {
+            QCOMPARE(t->Cell(c, rows + 1), QString());
+        }
+        // Marked: mapped in either list; a mapping line with an empty target marks nothing.
+        QCOMPARE(t->CellColor(0, 1), TValueTable::Aqua);
+        QCOMPARE(t->CellColor(0, 2), TValueTable::Aqua);
+        QCOMPARE(t->CellColor(1, 2), t->WindowColor());
+        QCOMPARE(t->CellColor(0, 5), t->WindowColor());
+        QCOMPARE(t->RedrawCount(), 1);
+        QCOMPARE(form->edSampleNr->text(), QStringLiteral("4711"));
+        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("Bad weight[1 ] for component [XYLENE]\n"));
+    }
+};
+
+QTEST_MAIN(ValueTableTest)
+#include "ValueTableTest.moc"
