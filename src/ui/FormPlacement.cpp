@@ -1,0 +1,195 @@
+#include "ui/FormPlacement.h"
+
+#include "app/ProfileFile.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// The sizing frame that stored rectangles assume around the client area: 4-pixel borders and a 19-pixel
+// caption, which make the design client area of 588 x 575 the outer 596 x 602. A window manager's real
+// frame is unknown until the window is on screen, so sizes go through this fixed frame both ways and a
+// saved size comes back unchanged whatever frame the desktop draws.
+constexpr int FrameBorder = 4;
+constexpr int CaptionHeight = 19;
+constexpr int FrameExtraWidth = 2 * FrameBorder;
+constexpr int FrameExtraHeight = 2 * FrameBorder + CaptionHeight;
+// A maximised window's frame starts with its borders just outside the work area.
+constexpr PlacementPoint StandardMaxPosition{-FrameBorder, -FrameBorder};
+
+constexpr Qt::WindowStates SizeStates = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// Stored coordinates are measured from the top-left corner of the primary screen's work area.
+QPoint WorkAreaOrigin() {
+    QScreen* primary = QGuiApplication::primaryScreen();
+    return primary != nullptr ? primary->availableGeometry().topLeft() : QPoint();
+}
+
+PlacementRect OuterRect(QPoint framePos, QSize clientSize) {
+    const QPoint origin = WorkAreaOrigin();
+    const int left = framePos.x() - origin.x();
+    const int top = framePos.y() - origin.y();
+    return {left, top, left + clientSize.width() + FrameExtraWidth, top + clientSize.height() + FrameExtraHeight};
+}
+
+// A rectangle that would leave the window on no screen at all is moved into the work area of `home`.
+QRect KeptOnScreen(QRect frame, const QScreen* home) {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().intersects(frame)) {
+            return frame;
+        }
+    }
+    if (home == nullptr) {
+        return frame;
+    }
+    const QRect area = home->availableGeometry();
+    frame.moveTo(std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())),
+                 std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+    return frame;
+}
+
+} // namespace
+
+TFormPlacement::TFormPlacement(QWidget* form) : m_form(form) {
+    m_form->installEventFilter(this);
+}
+
+bool TFormPlacement::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_form && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        m_form->isVisible() && !(m_form->windowState() & SizeStates)) {
+        m_normal = OuterRect(m_form->pos(), m_form->size());
+        m_haveNormal = true;
+    }
+    return false;
+}
+
+PlacementScreen TFormPlacement::CurrentScreen() const {
+    const QScreen* screen = m_form->screen();
+    if (screen == nullptr) {
+        return {0, 0, 96};
+    }
+    return {screen->geometry().width(), screen->geometry().height(), qRound(screen->logicalDotsPerInchY())};
+}
+
+// The outer rectangle the window has, or returns to, in the normal state.
+PlacementRect TFormPlacement::NormalRect() const {
+    if (!(m_form->windowState() & SizeStates)) {
+        return OuterRect(m_form->pos(), m_form->size());
+    }
+    if (m_haveNormal) {
+        return m_normal;
+    }
+    const QRect normal = m_form->normalGeometry();
+    const QPoint frameOffset = m_form->geometry().topLeft() - m_form->pos();
+    return OuterRect(normal.topLeft() - frameOffset, normal.size());
+}
+
+WindowPlacement TFormPlacement::CurrentPlacement() const {
+    const Qt::WindowStates state = m_form->windowState();
+    const bool minimized = state.testFlag(Qt::WindowMinimized);
+    const bool maximized = state & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    WindowPlacement record;
+    record.flags = minimized && maximized ? PlacementRestoreToMaximized : 0;
+    record.showCmd = minimized ? ShowCmdMinimized : maximized ? ShowCmdMaximized : ShowCmdNormal;
+    record.minPosition = m_minPosition;
+    record.maxPosition = m_maxPosition;
+    record.normalPosition = NormalRect();
+    return record;
+}
+
+void TFormPlacement::Restore() {
+    m_saved = false;
+    ProfileFile file(PlacementFilePath(), IniFileName);
+    const PlacementReading reading = ReadWindowPlacement(file, CurrentPlacement(), CurrentScreen());
+    if (reading.versionAccepted) {
+        if ((Options & fpPosition) && reading.positionApplies) {
+            ApplyRecord(reading.record);
+        }
+        if (Options & fpState) {
+            ApplyState(reading.state);
+        }
+    }
+    m_restored = true;
+    // Qt has no maximised position to apply; the record keeps the standard one, as the window system would.
+    m_maxPosition = StandardMaxPosition;
+}
+
+void TFormPlacement::ApplyRecord(const WindowPlacement& record) {
+    if (record.flags & PlacementSetMinPosition) {
+        m_minPosition = record.minPosition;
+    }
+    const PlacementRect& r = record.normalPosition;
+    const QRect frame = KeptOnScreen(
+        QRect(WorkAreaOrigin() + QPoint(r.left, r.top), QSize(r.right - r.left, r.bottom - r.top)), m_form->screen());
+    const QSize client(std::max(1, frame.width() - FrameExtraWidth), std::max(1, frame.height() - FrameExtraHeight));
+    const PlacementRect applied = OuterRect(frame.topLeft(), client);
+    if (applied == NormalRect()) {
+        return; // a repeated restore leaves an unchanged window alone
+    }
+    // Only a window in the normal state takes a new normal rectangle; restore runs before the first showing,
+    // so the state set by an earlier restore is set again below without being seen.
+    if (m_form->windowState() & SizeStates) {
+        m_form->setWindowState(m_form->windowState() & ~SizeStates);
+    }
+    // move() places the outer frame, as the stored rectangle means.
+    if (m_form->pos() != frame.topLeft()) {
+        m_form->move(frame.topLeft());
+    }
+    if (m_form->size() != client) {
+        m_form->resize(client);
+    }
+    m_normal = applied;
+    m_haveNormal = true;
+}
+
+void TFormPlacement::ApplyState(PlacementShowState state) {
+    const Qt::WindowStates normal = m_form->windowState() & ~SizeStates;
+    if (!(m_form->windowState() & SizeStates)) {
+        m_normal = NormalRect();
+        m_haveNormal = true;
+    }
+    switch (state) {
+    case PlacementShowState::Minimized: {
+        m_form->setWindowState(normal);
+        // The program is minimised once the event loop runs; the window itself is not shown here, so a
+        // start that ends before showing it stays without a window.
+        QWidget* form = m_form;
+        QTimer::singleShot(0, form, [form] { form->setWindowState(form->windowState() | Qt::WindowMinimized); });
+        return;
+    }
+    case PlacementShowState::Maximized:
+        m_form->setWindowState(normal | Qt::WindowMaximized);
+        break;
+    case PlacementShowState::Normal:
+        m_form->setWindowState(normal);
+        break;
+    }
+    if (m_form->isVisible()) {
+        m_form->update();
+    }
+}
+
+void TFormPlacement::Save() {
+    SaveWith(false);
+}
+
+void TFormPlacement::SaveAtDestruction() {
+    if (!m_saved) {
+        SaveWith(true);
+    }
+}
+
+void TFormPlacement::SaveWith(bool visible) {
+    if (!m_restored) {
+        return;
+    }
+    ProfileFile file(PlacementFilePath(), IniFileName);
+    WriteWindowPlacement(file, CurrentPlacement(), CurrentScreen(), visible);
+    m_saved = true;
+}
