@@ -141,6 +141,9 @@ private slots:
                 QCOMPARE(button->text(), c.text);
             }
         }
+        for (QLabel* label : {d.Label1, d.Label3, d.Label2}) {
+            QVERIFY2(label->geometry().right() < d.VarloName->x(), qPrintable(label->text())); // none hidden
+        }
         QVERIFY(qobject_cast<QFrame*>(d.Bevel1));
         QVERIFY(d.OKBtn->isDefault());
         QVERIFY(!d.CancelBtn->isDefault() && !d.BtnDelete->isDefault());
