@@ -10,8 +10,8 @@ public:
     DataListener() = default;
     ~DataListener() override;
 
-    std::string BoundIP;        // local address to listen on; empty means any
-    int AcceptTimeout = 60000;  // ms to wait for the server's connection; 0 means no limit
+    std::string BoundIP;       // local address to listen on; empty means any
+    int AcceptTimeout = 60000; // ms to wait for the server's connection; 0 means no limit
 
     // Binds a listening socket to BoundIP and a port the system chooses, backlog 15. LocalAddress() and LocalPort()
     // then name it. Throws SocketNotCreated, BindFailed or SocketError.

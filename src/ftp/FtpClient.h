@@ -11,7 +11,7 @@ public:
 
     std::string Username;
     std::string Password;
-    int DataConnectTimeout = 60000;  // ms to wait for the server's data connection; 0 means no limit
+    int DataConnectTimeout = 60000; // ms to wait for the server's data connection; 0 means no limit
 
     // Opens the control connection and logs in (USER, PASS when asked, TYPE A, SYST). On any failure the
     // connection is closed and the error propagates unchanged.

@@ -112,11 +112,11 @@ bool WaitFor(int fd, short events, int timeoutMs, bool* failed = nullptr) {
                                   : std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         pollfd entry{fd, events, 0};
-        int wait = timeoutMs < 0 ? -1
-                                 : static_cast<int>(std::max<long long>(
-                                       0, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              deadline - std::chrono::steady_clock::now())
-                                              .count()));
+        int wait = timeoutMs < 0
+                       ? -1
+                       : static_cast<int>(std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                     deadline - std::chrono::steady_clock::now())
+                                                                     .count()));
         int ready = poll(&entry, 1, wait);
         if (ready > 0) {
             return true;

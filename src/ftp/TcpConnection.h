@@ -22,14 +22,14 @@ public:
     // Settings.
     std::string Host;
     int Port = 21;
-    int ReadTimeout = 0;  // ms for one wait for incoming data; 0 sets no limit of its own
+    int ReadTimeout = 0; // ms for one wait for incoming data; 0 sets no limit of its own
     int MaxLineLength = 16384;
     int RecvBufferSize = 32768;
     int SendBufferSize = 32768;
     // Bounds so that a dead server or a firewall cannot freeze the caller for good; 0 means no limit.
-    int ConnectTimeout = 30000;  // ms for the TCP connect
-    int ReplyTimeout = 60000;    // ms for one whole reply (or one ReadLine)
-    int SendTimeout = 60000;     // ms a send may go without the peer taking any bytes
+    int ConnectTimeout = 30000; // ms for the TCP connect
+    int ReplyTimeout = 60000;   // ms for one whole reply (or one ReadLine)
+    int SendTimeout = 60000;    // ms a send may go without the peer taking any bytes
 
     // Opens the connection to Host:Port. Throws AlreadyConnected when open (nothing changes), SocketNotCreated,
     // BindFailed or SocketError; after a failure the connection is Shut.
@@ -92,7 +92,7 @@ private:
     void ConnectSocket(unsigned int address);
     size_t PendingInput() const { return m_input.size() - m_inputStart; }
 
-    std::string m_input;  // bytes received; those before m_inputStart are consumed
+    std::string m_input; // bytes received; those before m_inputStart are consumed
     size_t m_inputStart = 0;
     FtpReply m_lastReply;
 };

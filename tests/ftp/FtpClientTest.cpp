@@ -26,7 +26,10 @@ std::string Bytes(size_t size, unsigned seed) {
 
 // The server's half of a successful login.
 void AnswerLogin(ScriptedFtpServer& server) {
-    server.Reply("220 ready").Answer("331 Password please.").Answer("230 Welcome.").Answer("200 Type set.")
+    server.Reply("220 ready")
+        .Answer("331 Password please.")
+        .Answer("230 Welcome.")
+        .Answer("200 Type set.")
         .Answer("215 UNIX Type: L8");
 }
 
@@ -75,7 +78,11 @@ TEST_F(FtpClientTest, UploadSendsTheFileUnchangedOverTheDataConnectionAndNoQuit)
     const std::string path = dir.Write("varlodata.dat", content);
     ScriptedFtpServer server;
     AnswerLogin(server);
-    server.Answer("200 PORT ok").ReadCommand().ConnectData().Reply("150 Ok to send data.").ReceiveData()
+    server.Answer("200 PORT ok")
+        .ReadCommand()
+        .ConnectData()
+        .Reply("150 Ok to send data.")
+        .ReceiveData()
         .Reply("226 Transfer complete.");
     server.Start();
     Prepare(server);
@@ -102,7 +109,11 @@ TEST_F(FtpClientTest, EmptyRemoteNameSendsStouAndADataConnectionFromAnotherAddre
     const std::string path = dir.Write("empty.dat", "");
     ScriptedFtpServer server;
     AnswerLogin(server);
-    server.ReadCommand().ConnectData("127.0.0.2").Reply("200 PORT ok").Answer("125 FILE: ftpd.x").ReceiveData()
+    server.ReadCommand()
+        .ConnectData("127.0.0.2")
+        .Reply("200 PORT ok")
+        .Answer("125 FILE: ftpd.x")
+        .ReceiveData()
         .Reply("226 Transfer complete.");
     server.Start();
     Prepare(server);
@@ -123,11 +134,12 @@ TEST_F(FtpClientTest, ConnectAcceptsOnlyTheExpectedRepliesAndClosesOnEveryFailur
         const char* name;
         std::function<void(ScriptedFtpServer&)> script;
         std::vector<std::string> commands;
-        std::string error;  // empty when Connect succeeds
+        std::string error; // empty when Connect succeeds
     } cases[] = {
         {"USER answered 230 sends no PASS",
          [](ScriptedFtpServer& s) { s.Reply("220 hi").Answer("230 In.").Answer("200 A").Answer("215 UNIX"); },
-         {"USER bob", "TYPE A", "SYST"}, ""},
+         {"USER bob", "TYPE A", "SYST"},
+         ""},
         {"SYST answered 500 is accepted",
          [](ScriptedFtpServer& s) {
              s.Reply("220 hi").Answer("331 pw").Answer("230 In.").Answer("200 A").Answer("500 Unknown command.");
@@ -140,24 +152,39 @@ TEST_F(FtpClientTest, ConnectAcceptsOnlyTheExpectedRepliesAndClosesOnEveryFailur
          LoginCommands, "Not implemented.\r\n"},
         {"PASS answered 332 fails and sends no ACCT",
          [](ScriptedFtpServer& s) { s.Reply("220 hi").Answer("331 pw").Answer("332 Need account for login."); },
-         {"USER bob", "PASS pw"}, "Need account for login.\r\n"},
+         {"USER bob", "PASS pw"},
+         "Need account for login.\r\n"},
         {"a refused password",
          [](ScriptedFtpServer& s) { s.Reply("220 hi").Answer("331 pw").Answer("530 Login incorrect."); },
-         {"USER bob", "PASS pw"}, "Login incorrect.\r\n"},
-        {"USER refused", [](ScriptedFtpServer& s) { s.Reply("220 hi").Answer("530 Not for you."); }, {"USER bob"},
+         {"USER bob", "PASS pw"},
+         "Login incorrect.\r\n"},
+        {"USER refused",
+         [](ScriptedFtpServer& s) { s.Reply("220 hi").Answer("530 Not for you."); },
+         {"USER bob"},
          "Not for you.\r\n"},
         {"TYPE refused",
          [](ScriptedFtpServer& s) { s.Reply("220 hi").Answer("331 pw").Answer("230 In.").Answer("504 No."); },
-         {"USER bob", "PASS pw", "TYPE A"}, "No.\r\n"},
-        {"a greeting other than 220", [](ScriptedFtpServer& s) { s.Reply("421-Too many users.\r\n421 Later."); },
-         {}, "Too many users.\r\nLater.\r\n"},
-        {"a greeting of binary bytes", [](ScriptedFtpServer& s) { s.Send(std::string("\0\xff\x01\x02junk\r\n", 10)); },
-         {}, "unk\r\n"},
-        {"the server closes right after the greeting", [](ScriptedFtpServer& s) { s.Reply("220 hi").CloseControl(); },
-         {"USER bob"}, "Connection Closed Gracefully."},
-        {"the server closes in the middle of a line", [](ScriptedFtpServer& s) { s.Send("220 hi").CloseControl(); },
-         {}, "Connection Closed Gracefully."},
-        {"an over-long greeting line", [](ScriptedFtpServer& s) { s.Send(std::string(20000, '2')); }, {},
+         {"USER bob", "PASS pw", "TYPE A"},
+         "No.\r\n"},
+        {"a greeting other than 220",
+         [](ScriptedFtpServer& s) { s.Reply("421-Too many users.\r\n421 Later."); },
+         {},
+         "Too many users.\r\nLater.\r\n"},
+        {"a greeting of binary bytes",
+         [](ScriptedFtpServer& s) { s.Send(std::string("\0\xff\x01\x02junk\r\n", 10)); },
+         {},
+         "unk\r\n"},
+        {"the server closes right after the greeting",
+         [](ScriptedFtpServer& s) { s.Reply("220 hi").CloseControl(); },
+         {"USER bob"},
+         "Connection Closed Gracefully."},
+        {"the server closes in the middle of a line",
+         [](ScriptedFtpServer& s) { s.Send("220 hi").CloseControl(); },
+         {},
+         "Connection Closed Gracefully."},
+        {"an over-long greeting line",
+         [](ScriptedFtpServer& s) { s.Send(std::string(20000, '2')); },
+         {},
          "Max line length exceeded."},
         {"a server that never answers", [](ScriptedFtpServer&) {}, {}, "Read Timeout"},
     };
@@ -190,7 +217,7 @@ TEST_F(FtpClientTest, UploadRepliesAndFailuresLeaveTheControlConnectionOpen) {
     const std::string path = dir.Write("varlodata.dat", content);
     const struct {
         const char* name;
-        std::function<void(ScriptedFtpServer&)> script;  // after the login
+        std::function<void(ScriptedFtpServer&)> script; // after the login
         size_t commandCount;
         int dataConnections;
         std::string error;
@@ -207,8 +234,8 @@ TEST_F(FtpClientTest, UploadRepliesAndFailuresLeaveTheControlConnectionOpen) {
              s.Answer("200 ok").Answer("150 go").ReceiveData().Reply("450 Busy.").Reply("225 Closing.");
          },
          6, 1, ""},
-        {"250", [](ScriptedFtpServer& s) { s.Answer("200 ok").Answer("125 go").ReceiveData().Reply("250 Stored."); },
-         6, 1, ""},
+        {"250", [](ScriptedFtpServer& s) { s.Answer("200 ok").Answer("125 go").ReceiveData().Reply("250 Stored."); }, 6,
+         1, ""},
         {"451 fails with the reply's text",
          [](ScriptedFtpServer& s) { s.Answer("200 ok").Answer("150 go").ReceiveData().Reply("451 Local error."); }, 6,
          1, "Local error.\r\n"},
@@ -274,7 +301,7 @@ TEST_F(FtpClientTest, TheWaitForTheDataConnectionIsBounded) {
     const std::string path = dir.Write("varlodata.dat", "x");
     ScriptedFtpServer server;
     AnswerLogin(server);
-    server.Answer("200 ok").Answer("150 go");  // and never connects
+    server.Answer("200 ok").Answer("150 go"); // and never connects
     server.Start();
     Prepare(server);
     client.DataConnectTimeout = 300;

@@ -24,8 +24,7 @@ void Open(TcpConnection& connection, const ScriptedFtpServer& server, const std:
     connection.Connect();
 }
 
-template <typename Kind, typename Action>
-std::string MessageOf(Action action) {
+template <typename Kind, typename Action> std::string MessageOf(Action action) {
     try {
         action();
     } catch (const Kind& e) {
@@ -40,7 +39,7 @@ struct ReplyCase {
     int code;
     std::string codeText;
     std::vector<std::string> text;
-    int nextCode;  // the reply read after it: what the first one left in the buffer
+    int nextCode; // the reply read after it: what the first one left in the buffer
 };
 
 TEST(TcpConnectionTest, ReadReplyParsesLinesAndFindsTheReplyEnd) {
@@ -48,17 +47,24 @@ TEST(TcpConnectionTest, ReadReplyParsesLinesAndFindsTheReplyEnd) {
         {"one line", "220 Service ready\r\n", 220, "220", {"Service ready"}, 999},
         {"three digits only", "220\r\n", 220, "220", {""}, 999},
         {"multi-line ends at a short line", "230-Welcome\r\nHi\r\n230 done\r\n", 230, "230", {"Welcome", ""}, 230},
-        {"continuation lines", "230-Welcome\r\n230-more\r\n2301 x\r\n230 done\r\n", 230, "230",
-         {"Welcome", "more", " x", "done"}, 999},
-        {"blank and control-only lines skipped", std::string("\r\n   \r\n\t\x01\r\n220-a\r\n\x02\r\n\r\n220 b\r\n"),
-         220, "220", {"a", "b"}, 999},
+        {"continuation lines",
+         "230-Welcome\r\n230-more\r\n2301 x\r\n230 done\r\n",
+         230,
+         "230",
+         {"Welcome", "more", " x", "done"},
+         999},
+        {"blank and control-only lines skipped",
+         std::string("\r\n   \r\n\t\x01\r\n220-a\r\n\x02\r\n\r\n220 b\r\n"),
+         220,
+         "220",
+         {"a", "b"},
+         999},
         {"not a number", "abc\r\n", 0, "abc", {""}, 999},
         {"end marker compared ignoring case", "ab1-x\r\nAB1 y\r\n", 0, "ab1", {"x", "y"}, 999},
         {"hyphen alone", "220-\r\n220 x\r\n", 220, "220", {"", "x"}, 999},
         {"LF alone, and only one CR removed", "220-a\n220 b\r\r\n", 220, "220", {"a", "b"}, 999},
         {"blanks around the line", "  220 ok  \r\n", 220, "220", {"ok"}, 999},
-        {"binary bytes", std::string("\xff\xfe\x00\x80zz\r\n", 8), 0, std::string("\xff\xfe\x00\x80", 4), {"zz"},
-         999},
+        {"binary bytes", std::string("\xff\xfe\x00\x80zz\r\n", 8), 0, std::string("\xff\xfe\x00\x80", 4), {"zz"}, 999},
     };
     for (const ReplyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,8 +173,7 @@ TEST(TcpConnectionTest, PeerCloseAfterACompleteReplyAndInTheMiddleOfALine) {
         EXPECT_EQ(MessageOf<ConnectionClosed>([&] { connection.ReadReply(); }), "Connection Closed Gracefully.");
         EXPECT_EQ(connection.ConnectionState(), TcpConnection::State::Shut);
         EXPECT_FALSE(connection.IsConnected());
-        EXPECT_EQ(MessageOf<ConnectionClosed>([&] { connection.WriteLine("NOOP"); }),
-                  "Connection Closed Gracefully.");
+        EXPECT_EQ(MessageOf<ConnectionClosed>([&] { connection.WriteLine("NOOP"); }), "Connection Closed Gracefully.");
         connection.Disconnect();
         EXPECT_EQ(connection.ConnectionState(), TcpConnection::State::Closed);
         EXPECT_EQ(server.Finish(), "");
@@ -230,12 +235,12 @@ TEST(TcpConnectionTest, ConnectStateRules) {
     TcpConnection connection;
     EXPECT_EQ(MessageOf<NotConnected>([&] { connection.WriteLine("NOOP"); }), "Not Connected");
     EXPECT_EQ(MessageOf<NotConnected>([&] { connection.ReadLine(); }), "Not Connected");
-    connection.Disconnect();  // nothing to close
+    connection.Disconnect(); // nothing to close
 
     Open(connection, server);
     EXPECT_EQ(MessageOf<AlreadyConnected>([&] { connection.Connect(); }), "Already connected.");
     EXPECT_TRUE(connection.IsConnected());
-    EXPECT_EQ(connection.ReadReply(), 220);  // the connection was left as it was
+    EXPECT_EQ(connection.ReadReply(), 220); // the connection was left as it was
 
     connection.Disconnect();
     EXPECT_EQ(connection.ConnectionState(), TcpConnection::State::Closed);
@@ -247,7 +252,7 @@ TEST(TcpConnectionTest, ConnectStateRules) {
 TEST(TcpConnectionTest, ARefusedConnectionIsSocketError10061AndConnectMayStartAfresh) {
     int port;
     {
-        ScriptedFtpServer gone;  // a port that nobody listens on once it is destroyed
+        ScriptedFtpServer gone; // a port that nobody listens on once it is destroyed
         port = gone.Port();
     }
     TcpConnection connection;

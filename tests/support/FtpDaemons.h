@@ -227,7 +227,8 @@ protected:
                << "anonymous_enable=YES\nlocal_enable=NO\nno_anon_password=NO\n"
                << "secure_email_list_enable=YES\nemail_password_file=" << File("emails") << "\n"
                << "write_enable=YES\nanon_upload_enable=YES\nanon_other_write_enable=YES\nanon_umask=022\n"
-               << "anon_root=" << RootDir() << "\n"
+               << "anon_root=" << RootDir()
+               << "\n"
                // One process per session, as the launching user and without chroot: the upload folder may then
                // be writable, and the daemon also runs in containers without namespaces or seccomp.
                << "one_process_model=YES\nrun_as_launching_user=YES\n"
@@ -258,9 +259,8 @@ protected:
             size_t close = stat.rfind(')');
             char state = 0;
             int parent = 0;
-            if (close != std::string::npos &&
-                std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == Pid() &&
-                state != 'Z') {
+            if (close != std::string::npos && std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 &&
+                parent == Pid() && state != 'Z') {
                 idle = false;
                 break;
             }
@@ -318,8 +318,8 @@ FTPServer(('127.0.0.1', port), Handler).serve_forever()
 
 protected:
     std::vector<std::string> CommandLine(int port) override {
-        return {"/usr/bin/python3", File("server.py"), RootDir(), std::to_string(port), User(), Password(),
-                File("commands.log")};
+        return {"/usr/bin/python3", File("server.py"),   RootDir(), std::to_string(port), User(),
+                Password(),         File("commands.log")};
     }
 
     bool IsIdle() const override {

@@ -192,22 +192,32 @@ private:
 
     void Play(const Step& step) {
         switch (step.kind) {
-        case Kind::Send: SendAll(m_control, step.text); break;
-        case Kind::ReadCommand: ReadLine(); break;
-        case Kind::ConnectData: ConnectDataFrom(step.text); break;
+        case Kind::Send:
+            SendAll(m_control, step.text);
+            break;
+        case Kind::ReadCommand:
+            ReadLine();
+            break;
+        case Kind::ConnectData:
+            ConnectDataFrom(step.text);
+            break;
         case Kind::ReceiveData:
             if (m_dataFd < 0) {
                 ConnectDataFrom("127.0.0.1");
             }
             ReceiveAllData();
             break;
-        case Kind::CloseControl: shutdown(m_control, SHUT_WR); break;
+        case Kind::CloseControl:
+            shutdown(m_control, SHUT_WR);
+            break;
         case Kind::AcceptControl:
             DrainControl();
             CloseFd(m_control);
             AcceptNext();
             break;
-        case Kind::AwaitClientClose: DrainControl(); break;
+        case Kind::AwaitClientClose:
+            DrainControl();
+            break;
         }
     }
 
@@ -347,7 +357,7 @@ private:
     int m_port = 0;
     int m_control = -1;
     int m_dataFd = -1;
-    std::string m_pending;  // control bytes received and not yet taken as a line
+    std::string m_pending; // control bytes received and not yet taken as a line
     std::vector<Step> m_steps;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
