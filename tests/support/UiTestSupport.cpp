@@ -50,9 +50,41 @@ void Poll() {
     QTimer::singleShot(10, Poll);
 }
 
+// A modal window that no armed answer expects would block the test for good: close it after a while
+// and count it as a time-out, so the test fails instead.
+void StartWatchdog() {
+    static QTimer* watchdog = nullptr;
+    static QElapsedTimer unexpected;
+    if (watchdog != nullptr) {
+        return;
+    }
+    watchdog = new QTimer(QCoreApplication::instance());
+    QObject::connect(watchdog, &QTimer::timeout, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible() || !Queue().empty()) {
+            unexpected.invalidate();
+            return;
+        }
+        if (!unexpected.isValid()) {
+            unexpected.start();
+        } else if (unexpected.elapsed() > 10000) {
+            qWarning("Closing an unexpected modal window: %s", qPrintable(modal->windowTitle()));
+            ++g_timeOuts;
+            unexpected.invalidate();
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                dialog->reject();
+            } else {
+                modal->close();
+            }
+        }
+    });
+    watchdog->start(100);
+}
+
 } // namespace
 
 void ModalAnswerer::Enqueue(std::function<bool(QWidget*)> matcher, int timeoutMs) {
+    StartWatchdog();
     Queue().push_back({std::move(matcher), timeoutMs});
     if (!g_polling) {
         g_polling = true;
@@ -90,6 +122,7 @@ void ModalAnswerer::Reset() {
 }
 
 ProgramFolder::ProgramFolder() {
+    StartWatchdog();
     OverrideExecutableDir(m_dir.Dir());
     // The placement file goes to the user's config folder: keep it inside the test's folder.
     setenv("XDG_CONFIG_HOME", (m_dir.Dir() + "config").c_str(), 1);
