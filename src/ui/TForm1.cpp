@@ -54,7 +54,8 @@ TForm1::~TForm1() {
 void TForm1::CreateControls() {
     Label1 = new QLabel(QStringLiteral("Sample #"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 8, 45, 13);
+    Label1->move(8, 8);
+    Label1->adjustSize(); // fonts differ from the design's, so the label takes the width its text needs
 
     edSampleNr = new QLineEdit(this);
     edSampleNr->setObjectName(QStringLiteral("edSampleNr"));
