@@ -119,7 +119,10 @@ private:
         return ntohs(address.sin_port);
     }
 
-    bool Spawn(const std::vector<std::string>& commandLine) {
+    bool Spawn(const std::vector<std::string>& daemonCommandLine) {
+        // The daemon dies with the test process, also when a test is killed before its destructor runs.
+        std::vector<std::string> commandLine = {"/usr/bin/setpriv", "--pdeathsig", "KILL"};
+        commandLine.insert(commandLine.end(), daemonCommandLine.begin(), daemonCommandLine.end());
         std::vector<char*> argv;
         for (const std::string& arg : commandLine) {
             argv.push_back(const_cast<char*>(arg.c_str()));
