@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libicu-dev
     libgtest-dev libbenchmark-dev
     vsftpd python3-pyftpdlib curl
-    xvfb xauth xdotool fonts-dejavu-core
+    xvfb xauth xdotool fonts-dejavu-core locales
 )
 
 missing=()
