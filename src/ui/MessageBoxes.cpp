@@ -54,12 +54,27 @@ QString MessageBoxClipboardText(const QMessageBox& box) {
            u'\n' + rule + u'\n';
 }
 
+// The active window, or, while the activation that followed an earlier dialog's close has not reached
+// us yet (the active window is then that hidden dialog), the nearest visible window above it.
+static QWidget* WindowToReturnTo() {
+    QWidget* w = QApplication::activeWindow();
+    while (w != nullptr && !w->isVisible()) {
+        w = w->parentWidget();
+    }
+    return w != nullptr ? w->window() : nullptr;
+}
+
 int ExecModal(QDialog& dialog) {
-    QPointer<QWidget> previous = QApplication::activeWindow();
+    QPointer<QWidget> previous = WindowToReturnTo();
     QPointer<QWidget> focus = QApplication::focusWidget();
     int result = dialog.exec();
     if (previous && previous->isVisible()) {
         previous->activateWindow();
+        // The platform reports the activation later; the caller's next dialog or message must already
+        // find this window active, or nothing hands the activation back after it closes.
+        if (QApplication::activeWindow() != previous) {
+            QApplication::setActiveWindow(previous);
+        }
         if (focus && !QApplication::focusWidget()) {
             focus->setFocus(Qt::OtherFocusReason);
         }

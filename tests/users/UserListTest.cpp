@@ -70,11 +70,13 @@ protected:
 TEST_F(UserChanges, AddDeleteAndSetPasswordReachListAndFileAtOnce) {
     EXPECT_TRUE(AddUser(users, config, "carol"));
     EXPECT_EQ(users, (Entries{"admin=pw", "bob=b", "carol=carol"}));
-    EXPECT_EQ(dir.Read("VarloXfer.ini"), "[ftp]\r\nhost=h\r\n[Users]\r\nadmin=pw\r\nbob=b\r\ncarol=carol\r\n[other]\r\nx=1\r\n");
+    EXPECT_EQ(dir.Read("VarloXfer.ini"),
+              "[ftp]\r\nhost=h\r\n[Users]\r\nadmin=pw\r\nbob=b\r\ncarol=carol\r\n[other]\r\nx=1\r\n");
 
     SetUserPassword(users, config, "CAROL", "n=ew");
     EXPECT_EQ(users, (Entries{"admin=pw", "bob=b", "CAROL=n=ew"}));
-    EXPECT_EQ(dir.Read("VarloXfer.ini"), "[ftp]\r\nhost=h\r\n[Users]\r\nadmin=pw\r\nbob=b\r\nCAROL=n=ew\r\n[other]\r\nx=1\r\n");
+    EXPECT_EQ(dir.Read("VarloXfer.ini"),
+              "[ftp]\r\nhost=h\r\n[Users]\r\nadmin=pw\r\nbob=b\r\nCAROL=n=ew\r\n[other]\r\nx=1\r\n");
 
     EXPECT_TRUE(DeleteUser(users, config, "bob", op));
     EXPECT_EQ(users, (Entries{"admin=pw", "CAROL=n=ew"}));

@@ -1,0 +1,75 @@
+#include "ui/DialogControls.h"
+
+#include "ui/MessageBoxes.h"
+#include "ui/TOKRightDlg.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+// No typing limit beyond the edit's usual one.
+constexpr int EditLengthLimit = 32767;
+
+} // namespace
+
+QLabel* AddLabel(QWidget* parent, const char* objectName, const QString& text, int left, int top) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(objectName));
+    label->setTextFormat(Qt::PlainText);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+LimitedEdit* AddEdit(QWidget* parent, const char* objectName, const QRect& geometry, bool masked) {
+    auto* edit = new LimitedEdit(EditLengthLimit, parent);
+    edit->setObjectName(QString::fromLatin1(objectName));
+    edit->setGeometry(geometry);
+    if (masked) {
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+    }
+    return edit;
+}
+
+QPushButton* AddButton(QWidget* parent, const char* objectName, const QString& caption, const QRect& geometry) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(objectName));
+    button->setGeometry(geometry);
+    return button;
+}
+
+QFrame* AddBevel(QWidget* parent, const QRect& geometry) {
+    auto* bevel = new QFrame(parent);
+    bevel->setObjectName(QStringLiteral("Bevel1"));
+    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    bevel->setGeometry(geometry);
+    return bevel;
+}
+
+void ConnectOkCancel(QDialog* dialog, QPushButton* okButton, QPushButton* cancelButton) {
+    okButton->setDefault(true);
+    QObject::connect(okButton, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+void CentreOnScreen(QWidget* window) {
+    if (QScreen* s = window->screen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(s->geometry().center());
+        window->move(frame.topLeft());
+    }
+}
+
+std::string EditText(const QLineEdit* edit) {
+    return edit->text().toLatin1().toStdString();
+}
+
+bool RunsActivationHandler(const QEvent* event) {
+    return event->type() == QEvent::WindowActivate && !ConsumeErrorBoxActivation();
+}

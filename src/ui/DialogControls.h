@@ -1,0 +1,37 @@
+// Building blocks shared by the login, change-password and user maintenance dialogs.
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include <string>
+
+class QDialog;
+class QEvent;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+class LimitedEdit;
+
+// A label sized to its text at the given position.
+QLabel* AddLabel(QWidget* parent, const char* objectName, const QString& text, int left, int top);
+// A single-line edit that keeps out what the 8-bit configuration file cannot hold (line breaks, other
+// control characters, anything outside Latin-1); masked edits show every character as "*".
+LimitedEdit* AddEdit(QWidget* parent, const char* objectName, const QRect& geometry, bool masked = false);
+QPushButton* AddButton(QWidget* parent, const char* objectName, const QString& caption, const QRect& geometry);
+// A sunken frame behind the controls.
+QFrame* AddBevel(QWidget* parent, const QRect& geometry);
+// OK as the default button that accepts, Cancel as the one that rejects (as Esc and the close box do).
+void ConnectOkCancel(QDialog* dialog, QPushButton* okButton, QPushButton* cancelButton);
+
+// Centres a window on its screen.
+void CentreOnScreen(QWidget* window);
+
+// The edit's text as 8-bit bytes.
+std::string EditText(const QLineEdit* edit);
+
+// True when the event should run a dialog's activation handler: focus came into the window from
+// another of the program's windows (the close of an error box does not count).
+bool RunsActivationHandler(const QEvent* event);

@@ -1,0 +1,447 @@
+#include "app/Paths.h"
+#include "support/OperatorRecorder.h"
+#include "support/UiTestSupport.h"
+#include "ui/MessageBoxes.h"
+#include "ui/TChangePwdDlg.h"
+#include "ui/TForm1.h"
+#include "ui/TPasswordDlg.h"
+#include "ui/TUserMaintenance.h"
+#include "users/UserList.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+namespace {
+
+const std::string Users = "admin=secret\r\nbob=bob\r\n";
+
+// Types into an edit as an operator would, replacing what it held.
+void Retype(QLineEdit* edit, const QString& text) {
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+// Clicks once the answering function has returned, for a click that opens a further modal window.
+void ClickLater(QAbstractButton* button) {
+    QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+}
+
+// Clicks a button that must open no message; a message that opens anyway is closed and counted.
+int ClickExpectingNoMessage(QAbstractButton* button) {
+    int shown = 0;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&shown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++shown;
+            box->reject();
+        }
+    });
+    guard.start(50);
+    QTest::mouseClick(button, Qt::LeftButton);
+    return shown;
+}
+
+void Select(QListWidget* list, const QString& name) {
+    const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+    if (!found.isEmpty()) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+    }
+}
+
+QStringList Items(const QListWidget* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) {
+        items << list->item(i)->text();
+    }
+    return items;
+}
+
+// Answers a dialog of class T once it is the active window, when its activation handler has run.
+template <class T>
+void ArmActive(std::function<void(T*)> act) {
+    ModalAnswerer::Arm<T>([act](T* d) {
+        (void)QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 3000);
+        act(d);
+    });
+}
+
+// What a dialog showed when it came up.
+struct Seen {
+    QString user;
+    QString password;
+    QString focus;
+    QStringList items;
+};
+
+QString FocusName() {
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() : QString();
+}
+
+// Answers the login dialog: notes what it showed, types the password (and the name, when given), then
+// presses Enter, or Cancel.
+void AnswerLogin(Seen* seen, const QString& password, const QString& name = {}, bool ok = true) {
+    ArmActive<TPasswordDlg>([=](TPasswordDlg* d) {
+        *seen = {d->edUser->text(), d->Password->text(), FocusName(), {}};
+        if (!ok) {
+            QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+            return;
+        }
+        if (!name.isNull()) {
+            Retype(d->edUser, name);
+        }
+        Retype(d->Password, password);
+        QTest::keyClick(d->Password, Qt::Key_Return);
+    });
+}
+
+// Answers the maintenance dialog: notes its list and focus, then runs act.
+void AnswerMaintenance(Seen* seen, std::function<void(TUserMaintenance*)> act) {
+    ArmActive<TUserMaintenance>([=](TUserMaintenance* d) {
+        *seen = {d->edNewUser->text(), {}, FocusName(), Items(d->lbUsers)};
+        act(d);
+    });
+}
+
+// Answers the change-password dialog with the old password and the new one typed twice.
+void AnswerChangePassword(Seen* seen, const QString& user, const QString& oldPassword, const QString& new1,
+                          const QString& new2) {
+    ArmActive<TChangePwdDlg>([=](TChangePwdDlg* d) {
+        *seen = {d->edUser->text(), d->edOldPwd->text(), FocusName(), {d->edNewPwd1->text(), d->edNewPwd2->text()}};
+        Retype(d->edUser, user);
+        Retype(d->edOldPwd, oldPassword);
+        Retype(d->edNewPwd1, new1);
+        Retype(d->edNewPwd2, new2);
+        QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+    });
+}
+
+bool LogsIn(TForm1& form, const std::string& name, const std::string& password, std::string* notice = nullptr) {
+    OperatorRecorder op;
+    bool accepted = CheckLogin(form.UserList, name, password, op);
+    if (notice) {
+        *notice = op.Notices.empty() ? std::string() : op.Notices.front();
+    }
+    return accepted;
+}
+
+} // namespace
+
+class UserDialogsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::string m_configPath;
+
+    std::unique_ptr<TForm1> Start() {
+        auto form = m_folder->Start({QString::fromLatin1(m_folder->Path("missing-report.txt"))});
+        if (form) {
+            form->show();
+            if (!QTest::qWaitForWindowActive(form.get())) {
+                form.reset();
+            }
+        }
+        return form;
+    }
+    std::string Config() const { return m_folder->Read("VarloXfer.ini"); }
+
+private slots:
+    void init() {
+        ModalAnswerer::Reset();
+        m_folder = std::make_unique<ProgramFolder>();
+        m_folder->WriteConfig("host=127.0.0.1\r\n", Users);
+        m_configPath = m_folder->Path("VarloXfer.ini");
+    }
+    void cleanup() {
+        QVERIFY(ModalAnswerer::Idle());
+        QCOMPARE(ModalAnswerer::TimeOuts(), 0);
+        m_folder.reset();
+    }
+
+    void dialogsHaveTheirControlsSizesMasksAndTabOrders() {
+        auto form = Start();
+        QVERIFY(form);
+        const struct {
+            QDialog* dialog;
+            QString caption;
+            QSize size;
+            QStringList tabOrder;
+            QStringList masked;
+        } cases[] = {
+            {form->PasswordDlg, "Login", {283, 103}, {"Password", "OKBtn", "CancelBtn", "edUser"}, {"Password"}},
+            {form->ChangePwdDlg,
+             "Change password",
+             {384, 179},
+             {"OKBtn", "CancelBtn", "edUser", "edOldPwd", "edNewPwd1", "edNewPwd2"},
+             {"edOldPwd", "edNewPwd1", "edNewPwd2"}},
+            {form->UserMaintenance,
+             "User maintenance",
+             {387, 487},
+             {"OKBtn", "CancelBtn", "edNewUser", "btnAddUser", "lbUsers", "btnDeleteUser"},
+             {}},
+        };
+        for (const auto& c : cases) {
+            QCOMPARE(c.dialog->windowTitle(), c.caption);
+            QCOMPARE(c.dialog->minimumSize(), c.size);
+            QCOMPARE(c.dialog->maximumSize(), c.size);
+            auto* ok = c.dialog->findChild<QPushButton*>("OKBtn");
+            QVERIFY(ok->isDefault());
+            QCOMPARE(c.dialog->findChild<QPushButton*>("CancelBtn")->text(), QStringLiteral("Cancel"));
+            // Tab order: once round the focus chain from the first control, keeping the controls.
+            QStringList order;
+            QWidget* const start = c.dialog->findChild<QWidget*>(c.tabOrder.front());
+            QWidget* w = start;
+            do {
+                if (c.tabOrder.contains(w->objectName())) {
+                    order << w->objectName();
+                }
+                w = w->nextInFocusChain();
+            } while (w != start);
+            QCOMPARE(order, c.tabOrder);
+            for (const QString& name : c.masked) {
+                auto* edit = c.dialog->findChild<QLineEdit*>(name);
+                edit->setText("ab=c");
+                QCOMPARE(edit->displayText(), QStringLiteral("****"));
+                edit->clear();
+            }
+        }
+        QCOMPARE(form->ChangePwdDlg->edNewPwd->text(), QStringLiteral("New password"));
+        QCOMPARE(form->UserMaintenance->btnAddUser->text(), QStringLiteral("&Add User"));
+        QCOMPARE(form->UserMaintenance->btnDeleteUser->text(), QStringLiteral("&Delete Selected"));
+        QCOMPARE(form->UserMaintenance->lbUsers->selectionMode(), QAbstractItemView::SingleSelection);
+    }
+
+    void loginFieldsAndFocusCarryOverBetweenShowings() {
+        auto form = Start();
+        QVERIFY(form);
+        // An empty name puts the focus into the name field; the dialog stands in the middle of the screen.
+        Seen first;
+        QPoint centre;
+        ArmActive<TPasswordDlg>([&](TPasswordDlg* d) {
+            first = {d->edUser->text(), d->Password->text(), FocusName(), {}};
+            centre = d->frameGeometry().center();
+            QTest::keyClicks(d->edUser, "bob");
+            QTest::keyClick(d->edUser, Qt::Key_Escape);
+        });
+        ExecModal(*form->PasswordDlg);
+        QTRY_VERIFY(ModalAnswerer::Idle());
+        QCOMPARE(first.focus, QStringLiteral("edUser"));
+        QCOMPARE(first.user, QString());
+        QVERIFY((centre - form->screen()->geometry().center()).manhattanLength() <= 2);
+        QCOMPARE(form->PasswordDlg->edUser->text(), QStringLiteral("bob"));
+
+        // User maintenance always opens with "admin" and the focus in the password field; a refused
+        // password stays in the field for the next showing.
+        Seen seen;
+        QString notice;
+        AnswerLogin(&seen, "wrong");
+        ModalAnswerer::AcceptMessageBox(&notice);
+        QTest::mouseClick(form->btnMaintenance, Qt::LeftButton);
+        QTRY_VERIFY(ModalAnswerer::Idle());
+        QCOMPARE(seen.user, QStringLiteral("admin"));
+        QCOMPARE(seen.focus, QStringLiteral("Password"));
+        QCOMPARE(notice, QStringLiteral("Incorrect login."));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Memo1));
+
+        // Cancel: no message, nothing touched.
+        AnswerLogin(&seen, "", {}, false);
+        QTest::mouseClick(form->btnMaintenance, Qt::LeftButton);
+        QTRY_VERIFY(ModalAnswerer::Idle());
+        QCOMPARE(seen.password, QStringLiteral("wrong"));
+        QCOMPARE(form->PasswordDlg->Password->text(), QStringLiteral("wrong"));
+        QCOMPARE(form->PasswordDlg->edUser->text(), QStringLiteral("admin"));
+    }
+
+    void maintenanceNeedsTheNameTypedExactlyAsAdmin() {
+        auto form = Start();
+        QVERIFY(form);
+        Seen seen;
+        QString notice;
+        AnswerLogin(&seen, "secret", "Admin");
+        ModalAnswerer::AcceptMessageBox(&notice);
+        QTest::mouseClick(form->btnMaintenance, Qt::LeftButton);
+        QTRY_VERIFY(ModalAnswerer::Idle());
+        QCOMPARE(notice, QStringLiteral("Must be administrator."));
+        QCOMPARE(form->PasswordDlg->Password->text(), QString()); // the login itself was accepted
+        QCOMPARE(form->PasswordDlg->edUser->text(), QStringLiteral("Admin"));
+    }
+
+    void addUserReachesFileListAndLogin() {
+        auto form = Start();
+        QVERIFY(form);
+        Seen login, opened, afterAdd, afterRepeats;
+        QString notice;
+        int unexpected = 0;
+        AnswerLogin(&login, "secret");
+        AnswerMaintenance(&opened, [&unexpected](TUserMaintenance* d) {
+            QTimer::singleShot(0, d, [d, &unexpected] {
+                unexpected += ClickExpectingNoMessage(d->btnAddUser); // empty name: nothing
+                QTest::keyClicks(d->edNewUser, "carol");
+                QTest::mouseClick(d->btnAddUser, Qt::LeftButton);
+            });
+        });
+        ModalAnswerer::AcceptMessageBox(&notice);
+        AnswerMaintenance(&afterAdd, [&unexpected](TUserMaintenance* d) {
+            // Names already present, in any letter case, are refused without a message.
+            QTimer::singleShot(0, d, [d, &unexpected] {
+                for (const char* name : {"carol", "CAROL", "Bob", "ADMIN"}) {
+                    Retype(d->edNewUser, name);
+                    unexpected += ClickExpectingNoMessage(d->btnAddUser);
+                }
+            });
+        });
+        AnswerMaintenance(&afterRepeats, [](TUserMaintenance* d) { QTest::keyClick(d->lbUsers, Qt::Key_Escape); });
+        QTest::mouseClick(form->btnMaintenance, Qt::LeftButton);
+        QTRY_VERIFY(ModalAnswerer::Idle());
+
+        QCOMPARE(unexpected, 0);
+        QCOMPARE(opened.items, (QStringList{"admin", "bob"}));
+        QCOMPARE(opened.focus, QStringLiteral("edNewUser"));
+        QCOMPARE(notice, QStringLiteral("Password was set to username. Use \"Change Password\" button in main form "
+                                        "to change it if necessary"));
+        QCOMPARE(afterAdd.items, (QStringList{"admin", "bob", "carol"}));
+        QCOMPARE(afterAdd.user, QStringLiteral("carol")); // the typed name stays
+        QCOMPARE(afterRepeats.items, (QStringList{"admin", "bob", "carol"}));
+        QCOMPARE(form->UserList, (std::vector<std::string>{"admin=secret", "bob=bob", "carol=carol"}));
+        QCOMPARE(Config(), "[ftp]\r\nhost=127.0.0.1\r\n[users]\r\n" + Users + "carol=carol\r\n");
+        QVERIFY(LogsIn(*form, "carol", "carol"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Memo1));
+    }
+
+    void deleteUserButNeverTheAdministrator() {
+        auto form = Start();
+        QVERIFY(form);
+        Seen login, opened, afterDelete, afterRefusal;
+        QString notice;
+        int unexpected = 0;
+        AnswerLogin(&login, "secret");
+        AnswerMaintenance(&opened, [&unexpected](TUserMaintenance* d) {
+            QTimer::singleShot(0, d, [d, &unexpected] {
+                unexpected += ClickExpectingNoMessage(d->btnDeleteUser); // nothing selected: nothing
+                Select(d->lbUsers, "bob");
+                unexpected += ClickExpectingNoMessage(d->btnDeleteUser);
+            });
+        });
+        AnswerMaintenance(&afterDelete, [](TUserMaintenance* d) {
+            Select(d->lbUsers, "admin");
+            ClickLater(d->btnDeleteUser);
+        });
+        ModalAnswerer::AcceptMessageBox(&notice);
+        AnswerMaintenance(&afterRefusal, [](TUserMaintenance* d) { QTest::mouseClick(d->OKBtn, Qt::LeftButton); });
+        QTest::mouseClick(form->btnMaintenance, Qt::LeftButton);
+        QTRY_VERIFY(ModalAnswerer::Idle());
+
+        QCOMPARE(unexpected, 0);
+        QCOMPARE(afterDelete.items, (QStringList{"admin"}));
+        QCOMPARE(notice, QStringLiteral("It is not allowed to delete the administrator"));
+        QCOMPARE(afterRefusal.items, (QStringList{"admin"}));
+        QCOMPARE(form->UserList, (std::vector<std::string>{"admin=secret"}));
+        QCOMPARE(Config(), std::string("[ftp]\r\nhost=127.0.0.1\r\n[users]\r\nadmin=secret\r\n"));
+        std::string refusal;
+        QVERIFY(!LogsIn(*form, "bob", "bob", &refusal));
+        QCOMPARE(refusal, std::string("Incorrect login"));
+    }
+
+    void readOnlyConfigurationChangesNothingAndShowsTheWriteError() {
+        auto form = Start();
+        QVERIFY(form);
+        chmod(m_configPath.c_str(), 0444);
+        const QString error = QString::fromLatin1("Unable to write to " + m_configPath + ".");
+        Seen login, opened, afterAdd, afterDelete, change;
+        QString addError, deleteError, changeError;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        AnswerLogin(&login, "secret");
+        AnswerMaintenance(&opened, [](TUserMaintenance* d) {
+            QTest::keyClicks(d->edNewUser, "carol");
+            ClickLater(d->btnAddUser);
+        });
+        ModalAnswerer::AcceptMessageBox(&addError, nullptr, &icon);
+        AnswerMaintenance(&afterAdd, [](TUserMaintenance* d) {
+            Select(d->lbUsers, "bob");
+            ClickLater(d->btnDeleteUser);
+        });
+        ModalAnswerer::AcceptMessageBox(&deleteError);
+        AnswerMaintenance(&afterDelete, [](TUserMaintenance* d) { d->reject(); });
+        QTest::mouseClick(form->btnMaintenance, Qt::LeftButton);
+        QTRY_VERIFY(ModalAnswerer::Idle());
+
+        QCOMPARE(addError, error);
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(afterAdd.items, (QStringList{"admin", "bob"}));
+        QCOMPARE(deleteError, error);
+        QCOMPARE(afterDelete.items, (QStringList{"admin", "bob"}));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Memo1));
+
+        AnswerChangePassword(&change, "bob", "bob", "new", "new");
+        ModalAnswerer::AcceptMessageBox(&changeError);
+        QTest::mouseClick(form->btnChangePwd, Qt::LeftButton);
+        QTRY_VERIFY(ModalAnswerer::Idle());
+        QCOMPARE(changeError, error);
+
+        QCOMPARE(form->UserList, (std::vector<std::string>{"admin=secret", "bob=bob"}));
+        QCOMPARE(Config(), "[ftp]\r\nhost=127.0.0.1\r\n[users]\r\n" + Users);
+    }
+
+    void changePasswordChecksOldAndNewPasswords() {
+        auto form = Start();
+        QVERIFY(form);
+        Seen first, second, third;
+        QString wrongOld, mismatch;
+
+        AnswerChangePassword(&first, "BOB", "nope", "n=1", "n=1");
+        ModalAnswerer::AcceptMessageBox(&wrongOld);
+        QTest::mouseClick(form->btnChangePwd, Qt::LeftButton);
+        QTRY_VERIFY(ModalAnswerer::Idle());
+        QCOMPARE(first.focus, QStringLiteral("edUser"));
+        QCOMPARE(wrongOld, QStringLiteral("Incorrect login."));
+        QCOMPARE(form->ChangePwdDlg->edOldPwd->text(), QStringLiteral("nope"));
+
+        AnswerChangePassword(&second, "BOB", "bob", "n=1", "N=1");
+        ModalAnswerer::AcceptMessageBox(&mismatch);
+        QTest::mouseClick(form->btnChangePwd, Qt::LeftButton);
+        QTRY_VERIFY(ModalAnswerer::Idle());
+        QCOMPARE(second.user, QStringLiteral("BOB")); // fields kept from the last showing
+        QCOMPARE(second.password, QStringLiteral("nope"));
+        QCOMPARE(second.items, (QStringList{"n=1", "n=1"}));
+        QCOMPARE(second.focus, QStringLiteral("edUser"));
+        QCOMPARE(mismatch, QStringLiteral("New passwords don't match."));
+        QCOMPARE(form->ChangePwdDlg->edOldPwd->text(), QString());
+        QCOMPARE(form->UserList, (std::vector<std::string>{"admin=secret", "bob=bob"}));
+
+        // Success: no message; the name takes the letter case typed here.
+        AnswerChangePassword(&third, "BOB", "bob", "n=1", "n=1");
+        QTest::mouseClick(form->btnChangePwd, Qt::LeftButton);
+        QTRY_VERIFY(ModalAnswerer::Idle());
+        QCOMPARE(form->ChangePwdDlg->edOldPwd->text(), QString());
+        QCOMPARE(form->ChangePwdDlg->edNewPwd1->text(), QStringLiteral("n=1"));
+        QCOMPARE(form->UserList, (std::vector<std::string>{"admin=secret", "BOB=n=1"}));
+        QCOMPARE(Config(), std::string("[ftp]\r\nhost=127.0.0.1\r\n[users]\r\nadmin=secret\r\nBOB=n=1\r\n"));
+        std::string refusal;
+        QVERIFY(!LogsIn(*form, "bob", "bob", &refusal));
+        QCOMPARE(refusal, std::string("Incorrect login."));
+        QVERIFY(LogsIn(*form, "bob", "n=1"));
+
+        // Cancel changes nothing and shows nothing.
+        ArmActive<TChangePwdDlg>([](TChangePwdDlg* d) {
+            Retype(d->edOldPwd, "n=1");
+            Retype(d->edNewPwd1, "x");
+            Retype(d->edNewPwd2, "x");
+            QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(form->btnChangePwd, Qt::LeftButton);
+        QTRY_VERIFY(ModalAnswerer::Idle());
+        QCOMPARE(form->UserList, (std::vector<std::string>{"admin=secret", "BOB=n=1"}));
+    }
+};
+
+QTEST_MAIN(UserDialogsTest)
+#include "UserDialogsTest.moc"
