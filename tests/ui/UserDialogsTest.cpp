@@ -1,4 +1,3 @@
-#include "app/Paths.h"
 #include "support/OperatorRecorder.h"
 #include "support/UiTestSupport.h"
 #include "ui/MessageBoxes.h"
