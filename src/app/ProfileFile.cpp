@@ -2,8 +2,8 @@
 
 #include "app/Error.h"
 #include "app/FileIo.h"
+#include "app/NameCollator.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace {
@@ -24,11 +24,9 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
+// The same comparison as the user list, so "JOSÉ" finds the key "josé" as it finds the user.
 bool SameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
+    return NameCollator::Instance().Equal(a, b);
 }
 
 // "[name]" -> name; anything else -> nothing.

@@ -5,7 +5,7 @@
 #include <vector>
 
 // Every call goes to the file itself: nothing is cached, and a write is on disk when it returns.
-// Section and key names are matched without regard to ASCII letter case. Lines that a write does
+// Section and key names are matched without regard to letter case (the user's locale). Lines that a write does
 // not touch stay byte for byte.
 class ProfileFile {
 public:

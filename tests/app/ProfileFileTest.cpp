@@ -74,6 +74,8 @@ TEST(ProfileFile, WritesChangeOnlyWhatTheyMust) {
          [](ProfileFile& f) { f.WriteString("users", "bob", "bob"); }, "[a]\nk=1\r\n[users]\r\nbob=bob\r\n"},
         {"key appended to a last section without line break", "[a]\r\nk=1",
          [](ProfileFile& f) { f.WriteString("a", "n", ""); }, "[a]\r\nk=1\r\nn=\r\n"},
+        {"letter case beyond ASCII", "[users]\r\njos\xe9=1\r\n",
+         [](ProfileFile& f) { f.WriteString("users", "JOS\xc9", "2"); }, "[users]\r\nJOS\xc9=2\r\n"},
         {"delete removes the key only", "[users]\r\nadmin=1\r\nbob=2\r\n[x]\r\nbob=3\r\n",
          [](ProfileFile& f) { f.DeleteKey("USERS", "Bob"); }, "[users]\r\nadmin=1\r\n[x]\r\nbob=3\r\n"},
         {"delete of a missing key changes nothing", "[users]\nadmin=1\n",

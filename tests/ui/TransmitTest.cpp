@@ -1,0 +1,264 @@
+#include "support/FtpDaemons.h"
+#include "support/UiTestSupport.h"
+#include "ui/TForm1.h"
+#include "ui/TPasswordDlg.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <sys/stat.h>
+
+// The Transmit button end to end: the real main window and login dialog, a real vsftpd on loopback,
+// and a temporary folder as the executable's folder.
+class TransmitTest : public QObject {
+    Q_OBJECT
+
+private:
+    static constexpr const char* Report = "LIMSID,123456\r\n"
+                                          "%OXYGEN,2.05\r\n"
+                                          "COMPONENTS\r\n"
+                                          "NAME,GROUP,WEIGHT,VOLUME\r\n"
+                                          "BENZENE,X,0.8512,0.6\r\n"
+                                          "TOLUENE,X,1,2\r\n";
+    static constexpr const char* Records = "12345612955BOX  +000020500  op\r\n"
+                                           "12345612955WBZ  +000008512  op\r\n"
+                                           "12345612955LBZ  +000006000  op\r\n"
+                                           "12345612955WBZ2 +000008512  op\r\n"
+                                           "12345612955LBZ2 +000006000  op\r\n";
+
+    std::unique_ptr<VsftpdDaemon> m_server;
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<TForm1> m_form;
+    QStringList m_notices;
+
+    void Start(const std::string& report = Report, const std::string& copyTo = "archive",
+               const std::string& ftpPassword = "varlo@lab") {
+        m_folder->WriteConfig("host=127.0.0.1\r\nusername=anonymous\r\npassword=" + ftpPassword +
+                                  "\r\nfilename=VAA5559A.DAT\r\ncopyto=" + (copyTo.empty() ? "" : m_folder->Path(copyTo)) +
+                                  "\r\n",
+                              "admin=admin\r\nop=secret\r\n");
+        m_folder->Write("Fields.txt", "%OXYGEN\tOX\r\nBENZENE\tBZ\r\n");
+        m_folder->Write("Fields2.txt", "BENZENE\tBZ2\r\n");
+        mkdir(m_folder->Path("archive").c_str(), 0755);
+        std::string path = m_folder->Write("report.csv", report);
+        m_form = m_folder->Start({QString::fromLatin1(path)});
+        QVERIFY(m_form);
+        m_form->FtpClient.Port = m_server->Port();
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    }
+
+    // Presses Transmit and answers the login dialog, then whatever `then` arms (a notice, an error box).
+    void Transmit(const QString& user, const QString& password, bool ok = true,
+                  const std::function<void()>& then = {}) {
+        ModalAnswerer::Arm<TPasswordDlg>([user, password, ok](TPasswordDlg* dlg) {
+            dlg->edUser->setText(user);
+            dlg->Password->setText(password);
+            ok ? dlg->accept() : dlg->reject();
+        });
+        if (then) {
+            then();
+        }
+        QTest::mouseClick(m_form->BtnFtpSend, Qt::LeftButton);
+        QVERIFY(ModalAnswerer::Idle());
+    }
+    void ExpectNotice() {
+        ModalAnswerer::Arm<QMessageBox>([this](QMessageBox* box) {
+            m_notices << box->text();
+            box->accept();
+        });
+    }
+    QStringList Log() const {
+        QStringList lines = m_form->Memo1->toPlainText().split(QLatin1Char('\n'));
+        lines.removeAll(QString());
+        return lines;
+    }
+    std::vector<std::string> Received() {
+        m_server->WaitUntilIdle();
+        return m_server->Commands();
+    }
+
+private slots:
+    void init() {
+        ModalAnswerer::Reset();
+        m_notices.clear();
+        m_server = std::make_unique<VsftpdDaemon>();
+        m_folder = std::make_unique<ProgramFolder>();
+    }
+    void cleanup() {
+        QCOMPARE(ModalAnswerer::TimeOuts(), 0);
+        QVERIFY(m_form);
+        QVERIFY(m_form->BtnFtpSend->isEnabled());
+        QVERIFY(!m_form->FtpClient.IsConnected());
+        m_form.reset();
+        m_folder.reset();
+        m_server.reset();
+    }
+
+    void uploadsTheRecordsAndArchivesTheReport_data() {
+        QTest::addColumn<QString>("copyTo");
+        QTest::newRow("archive folder without trailing slash") << "archive";
+        QTest::newRow("archive folder with trailing slash") << "archive/";
+    }
+    void uploadsTheRecordsAndArchivesTheReport() {
+        QFETCH(QString, copyTo);
+        Start(Report, copyTo.toStdString());
+        m_folder->Write("archive/123456.csv", "an older copy");
+        Transmit("op", "secret");
+
+        QCOMPARE(m_server->ReadStored("VAA5559A.DAT"), std::string(Records));
+        std::vector<std::string> commands = Received();
+        QCOMPARE(commands.size(), size_t(6));
+        QCOMPARE(commands[0], std::string("USER anonymous"));
+        QCOMPARE(commands[1], std::string("PASS <password>")); // vsftpd hides the password it logs
+        QCOMPARE(commands[2], std::string("TYPE A"));
+        QCOMPARE(commands[3], std::string("SYST"));
+        QVERIFY(commands[4].rfind("PORT 127,0,0,1,", 0) == 0);
+        QCOMPARE(commands[5], std::string("STOR VAA5559A.DAT"));
+
+        const std::string report = m_folder->Path("report.csv");
+        const std::string archive = m_folder->Path(copyTo.toStdString()) + (copyTo.endsWith('/') ? "" : "/") + "123456.csv";
+        QCOMPARE(Log(), (QStringList{"Transfer OK", QString::fromLatin1("Copied " + report + " to " + archive)}));
+        QCOMPARE(TempDir::ReadFile(archive), std::string(Report));
+        QCOMPARE(m_folder->Read("varlodata.dat"), std::string(Records));
+        QCOMPARE(m_form->PasswordDlg->edUser->text(), QString());
+        QCOMPARE(m_form->PasswordDlg->Password->text(), QString());
+        QVERIFY(m_notices.isEmpty());
+    }
+
+    // Ways out before anything reaches the server.
+    void endsWithoutContactingTheServer_data() {
+        QTest::addColumn<QString>("sampleNr");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<bool>("fieldsKept");
+        QTest::newRow("cancelled login") << "123456" << "op" << "secret" << false << "" << true;
+        QTest::newRow("sample number checked before the login")
+            << "1234" << "op" << "wrong" << true << "Length of sample # must be 6" << true;
+        QTest::newRow("unknown user") << "123456" << "nobody" << "secret" << true << "Incorrect login" << true;
+        QTest::newRow("wrong password") << "123456" << "OP" << "SECRET" << true << "Incorrect login." << true;
+    }
+    void endsWithoutContactingTheServer() {
+        QFETCH(QString, sampleNr);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, ok);
+        QFETCH(QString, notice);
+        QFETCH(bool, fieldsKept);
+        Start();
+        m_form->edSampleNr->setText(sampleNr);
+        Transmit(user, password, ok, [&] {
+            if (!notice.isEmpty()) {
+                ExpectNotice();
+            }
+        });
+        QCOMPARE(m_notices, notice.isEmpty() ? QStringList() : QStringList{notice});
+        QVERIFY(Received().empty());
+        QVERIFY(!QFile::exists(QString::fromLatin1(m_folder->Path("varlodata.dat"))));
+        QVERIFY(Log().isEmpty());
+        if (fieldsKept) {
+            // The next login dialog shows what was typed, the focus in the password field.
+            QString shownUser;
+            QWidget* focus = nullptr;
+            ModalAnswerer::Arm<TPasswordDlg>([&](TPasswordDlg* dlg) {
+                shownUser = dlg->edUser->text();
+                focus = QApplication::focusWidget();
+                dlg->reject();
+            });
+            QTest::mouseClick(m_form->BtnFtpSend, Qt::LeftButton);
+            QCOMPARE(shownUser, user);
+            QCOMPARE(focus, static_cast<QWidget*>(m_form->PasswordDlg->Password));
+        }
+    }
+
+    void refusedValueOrNothingMappedUploadsNothing() {
+        Start("LIMSID,123456\r\nCOMPONENTS\r\nNAME,WEIGHT,VOLUME\r\nBENZENE,1,2\r\nTOLUENE,100000,1\r\n");
+        m_form->FieldMap = MappingList();
+        m_form->FieldMap.Set("BENZENE", "BZ");
+        m_form->FieldMap.Set("TOLUENE", "TO");
+        m_form->FieldMap2 = MappingList();
+        Transmit("op", "secret");
+        QCOMPARE(Log(), QStringList{"Illegal weight 1000000000"});
+        QCOMPARE(m_folder->Read("varlodata.dat"),
+                 std::string("12345612955WBZ  +000010000  op\r\n12345612955LBZ  +000020000  op\r\n"));
+
+        m_form->FieldMap = MappingList();
+        m_form->FieldMap2 = MappingList();
+        Transmit("op", "secret", true, [this] { ExpectNotice(); });
+        QCOMPARE(m_notices, QStringList{"Click field table to indicate the fields to be transmitted"});
+        QCOMPARE(m_folder->Read("varlodata.dat"), std::string());
+        QVERIFY(Received().empty());
+        QCOMPARE(Log(), QStringList{"Illegal weight 1000000000"});
+    }
+
+    void mappedButAbsentValuesStillUploadAnEmptyFile() {
+        // A total row gives one value; -999999 is the absent-value mark itself, so both are absent.
+        Start("LIMSID,123456\r\nCOMPONENTS\r\nNAME,WEIGHT,VOLUME\r\nTOTAL AROMATICS,-999999,\"WT%\"\r\n", "");
+        m_form->FieldMap = MappingList();
+        m_form->FieldMap.Set("TOTAL AROMATICS", "AR");
+        m_form->FieldMap2 = MappingList();
+        Transmit("op", "secret");
+        QCOMPARE(Log(), QStringList{"Transfer OK"});
+        QVERIFY(m_server->HasStored("VAA5559A.DAT"));
+        QCOMPARE(m_server->ReadStored("VAA5559A.DAT"), std::string());
+    }
+
+    // FTP failures reach the error box after the client was disconnected and the button enabled again.
+    void ftpFailuresAreShownAndTheNextTransmitConnectsAnew() {
+        Start(Report, "archive", "wrong@password");
+        QString text;
+        Transmit("op", "secret", true, [&] { ModalAnswerer::AcceptMessageBox(&text); });
+        QCOMPARE(text, QStringLiteral("Login incorrect.\r\n"));
+        QVERIFY(Log().isEmpty());
+        QCOMPARE(m_folder->Read("varlodata.dat"), std::string(Records));
+
+        m_form->FtpClient.Password = "varlo@lab";
+        m_form->RemoteFileName = "no/such/folder.dat";
+        Transmit("op", "secret", true, [&] { ModalAnswerer::AcceptMessageBox(&text); });
+        QVERIFY2(text.startsWith(QStringLiteral("Could not create file")), qPrintable(text));
+        QVERIFY(!m_form->FtpClient.IsConnected());
+
+        m_form->RemoteFileName = "VAA5559A.DAT";
+        Transmit("op", "secret");
+        QCOMPARE(m_server->ReadStored("VAA5559A.DAT"), std::string(Records));
+        QCOMPARE(Log().first(), QStringLiteral("Transfer OK"));
+
+        int port = m_server->Port();
+        m_server.reset(); // nothing listens there any more
+        m_server = std::make_unique<VsftpdDaemon>();
+        m_form->FtpClient.Port = port;
+        Transmit("op", "secret", true, [&] { ModalAnswerer::AcceptMessageBox(&text); });
+        QCOMPARE(text, QStringLiteral("Socket Error # 10061\r\nConnection refused."));
+        m_form->FtpClient.Port = m_server->Port();
+    }
+
+    void anUnwritableTransferFileIsReportedAndNothingIsSent() {
+        Start();
+        mkdir(m_folder->Path("varlodata.dat").c_str(), 0755);
+        QString text;
+        Transmit("op", "secret", true, [&] { ModalAnswerer::AcceptMessageBox(&text); });
+        QVERIFY2(text.contains(QString::fromLatin1(m_folder->Path("varlodata.dat"))), qPrintable(text));
+        QVERIFY(Received().empty());
+        QVERIFY(Log().isEmpty());
+    }
+
+    void aSampleNumberThatIsNoFileNameGetsNoArchiveCopy() {
+        Start();
+        m_form->edSampleNr->setText("../../");
+        Transmit("op", "secret");
+        QStringList log = Log();
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log[0], QStringLiteral("Transfer OK"));
+        QVERIFY2(log[1].contains(QStringLiteral("../../")), qPrintable(log[1]));
+        QVERIFY(QDir(QString::fromLatin1(m_folder->Path("archive"))).isEmpty());
+        QVERIFY(!QFile::exists(QString::fromLatin1(m_folder->Path("../.csv"))));
+        QVERIFY(m_server->ReadStored("VAA5559A.DAT").rfind("../../12955", 0) == 0);
+    }
+};
+
+QTEST_MAIN(TransmitTest)
+#include "TransmitTest.moc"
