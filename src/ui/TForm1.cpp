@@ -44,6 +44,11 @@ TForm1::TForm1(const QStringList& arguments) : FormPlacement1(this), m_arguments
 }
 
 TForm1::~TForm1() {
+    // A refused start never showed the window: there is no placement worth keeping, and an unwritable
+    // placement file must not add error boxes after the refusal.
+    if (m_refused) {
+        return;
+    }
     // A save at destruction only when none followed the last restore.
     if (!FormPlacement1.Saved()) {
         RunHandler([this] { FormPlacement1.SaveAtDestruction(); });

@@ -61,6 +61,24 @@ private slots:
             QVERIFY2(!form, c.what);
             QCOMPARE(text, QString::fromLatin1(c.message));
         }
+        // The window was never shown, so nothing of its placement is saved.
+        QVERIFY(!QFile::exists(QString::fromLatin1(m_folder->Path("config/vurirazev.ini"))));
+    }
+
+    void logLinesFromStartUpAreInViewAtTheFirstShowing() {
+        m_folder->WriteConfig("host=127.0.0.1\r\n");
+        std::string report = "COMPONENTS\r\nNAME,WEIGHT,VOLUME\r\n";
+        for (int i = 0; i < 40; ++i) {
+            report += "ROW" + std::to_string(i) + ",x,1\r\n";
+        }
+        auto form = m_folder->Start({QString::fromLatin1(m_folder->Write("report.txt", report))});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Memo1));
+        QScrollBar* bar = form->Memo1->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+        QVERIFY2(form->Memo1->toPlainText().endsWith(QStringLiteral("Bad weight[X] for component [ROW39]\n")), qPrintable(form->Memo1->toPlainText().right(80)));
     }
 
     void startupTakesDefaultsAndShowsTwentyRowsForAMissingReport() {
