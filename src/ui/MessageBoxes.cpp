@@ -1,6 +1,7 @@
 #include "ui/MessageBoxes.h"
 
 #include "app/Paths.h"
+#include "ui/DialogControls.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,6 +28,12 @@ protected:
             return;
         }
         QMessageBox::keyPressEvent(event);
+    }
+
+    // Qt centres a box over its parent; the operator finds it in the middle of the screen instead.
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event); // sizes the box to its text
+        CentreOnScreen(this);
     }
 };
 

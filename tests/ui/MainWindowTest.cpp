@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -173,9 +174,17 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         form->BtnFtpSend->setFocus();
-        ModalAnswerer::AcceptMessageBox();
+        // The box stands in the middle of the screen, wherever the main window is.
+        form->move(0, 0);
+        QPoint centre;
+        ModalAnswerer::Arm<QMessageBox>([&centre](QMessageBox* box) {
+            centre = box->frameGeometry().center();
+            box->accept();
+        });
         form->showNotice("hello");
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Memo1));
+        QVERIFY2((centre - form->screen()->geometry().center()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
     }
 
     void resizingStretchesTheTableAndKeepsTheLogPaneAtTheBottom() {
