@@ -234,9 +234,10 @@ void ProfileFile::DeleteKey(const std::string& section, const std::string& key) 
         }
         auto k = inSection ? KeyName(lines[i].text) : std::nullopt;
         if (k && SameName(*k, key)) {
+            // Only the first, the one a read finds: a later line of the same name stays, as its list entry does.
             lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
             changed = true;
-            continue;
+            break;
         }
         ++i;
     }

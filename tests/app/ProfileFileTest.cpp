@@ -78,6 +78,8 @@ TEST(ProfileFile, WritesChangeOnlyWhatTheyMust) {
          [](ProfileFile& f) { f.WriteString("users", "JOS\xc9", "2"); }, "[users]\r\nJOS\xc9=2\r\n"},
         {"delete removes the key only", "[users]\r\nadmin=1\r\nbob=2\r\n[x]\r\nbob=3\r\n",
          [](ProfileFile& f) { f.DeleteKey("USERS", "Bob"); }, "[users]\r\nadmin=1\r\n[x]\r\nbob=3\r\n"},
+        {"delete removes the first of two keys of one name", "[users]\r\nbob=1\r\nBOB=2\r\n",
+         [](ProfileFile& f) { f.DeleteKey("users", "bob"); }, "[users]\r\nBOB=2\r\n"},
         {"delete of a missing key changes nothing", "[users]\nadmin=1\n",
          [](ProfileFile& f) { f.DeleteKey("users", "carl"); }, "[users]\nadmin=1\n"},
     };
