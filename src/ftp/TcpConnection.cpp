@@ -447,9 +447,14 @@ int TcpConnection::ReadReply() {
     const std::string& first = lines.front();
     if (first.size() > 3 && first[3] == '-') {
         std::string endMarker = first.substr(0, 3) + " ";
+        size_t replyLength = first.size();
         for (;;) {
             lines.push_back(ReadNonBlankLine(deadline));
             const std::string& line = lines.back();
+            replyLength += line.size();
+            if (MaxReplyLength > 0 && replyLength > static_cast<size_t>(MaxReplyLength)) {
+                throw LineTooLong();
+            }
             if (line.size() < 4 || EqualIgnoringCase(line.substr(0, 4), endMarker)) {
                 break;
             }

@@ -30,6 +30,9 @@ public:
     int ConnectTimeout = 30000; // ms for the TCP connect
     int ReplyTimeout = 60000;   // ms for one whole reply (or one ReadLine)
     int SendTimeout = 60000;    // ms a send may go without the peer taking any bytes
+    // Bytes of all lines of one reply together; a server that never ends a multi-line reply fails with LineTooLong
+    // instead of filling memory until the reply wait ends. 0 means no limit.
+    int MaxReplyLength = 1 << 20;
 
     // Opens the connection to Host:Port. Throws AlreadyConnected when open (nothing changes), SocketNotCreated,
     // BindFailed or SocketError; after a failure the connection is Shut.

@@ -160,6 +160,25 @@ TEST(TcpConnectionTest, LinesAreLimitedToMaxLineLengthBeforeTheLf) {
         connection.Disconnect();
         EXPECT_EQ(server.Finish(), "");
     }
+    // A multi-line reply is bounded as a whole, so a server that never ends one cannot fill memory: 20 lines of 64
+    // bytes and the end line of 7 make 1287.
+    for (int limit : {1287, 1286}) {
+        SCOPED_TRACE(limit);
+        std::string reply;
+        for (int i = 0; i < 20; ++i) {
+            reply += "220-" + std::string(60, 'x') + "\r\n";
+        }
+        ScriptedFtpServer server;
+        server.Send(reply + "220 end\r\n");
+        server.Start();
+        TcpConnection connection;
+        Open(connection, server);
+        connection.MaxReplyLength = limit;
+        EXPECT_EQ(MessageOf<LineTooLong>([&] { connection.ReadReply(); }),
+                  limit == 1287 ? "(no error)" : "Max line length exceeded.");
+        connection.Disconnect();
+        EXPECT_EQ(server.Finish(), "");
+    }
 }
 
 TEST(TcpConnectionTest, PeerCloseAfterACompleteReplyAndInTheMiddleOfALine) {
