@@ -66,11 +66,14 @@ std::string ValueOf(const std::string& line) {
 ProfileFile::ProfileFile(std::string path, std::string displayName)
     : m_path(std::move(path)), m_displayName(displayName.empty() ? m_path : std::move(displayName)) {}
 
-std::vector<ProfileFile::Line> ProfileFile::Load() const {
+std::vector<ProfileFile::Line> ProfileFile::Load(bool forWrite) const {
     std::optional<std::string> data;
     try {
         data = ReadFileIfExists(m_path);
     } catch (const Error&) {
+        if (forWrite) {
+            ThrowUnableToWrite();
+        }
         data.reset(); // an unreadable file reads like a missing one
     }
     std::vector<Line> lines;
@@ -170,7 +173,7 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
     if (IsWriteProtected(m_path)) {
         ThrowUnableToWrite();
     }
-    std::vector<Line> lines = Load();
+    std::vector<Line> lines = Load(true);
     const std::string entry = key + "=" + value;
     bool inSection = false;
     std::optional<size_t> lastInSection; // last non-blank line of the matching section
@@ -218,7 +221,7 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
 }
 
 void ProfileFile::DeleteKey(const std::string& section, const std::string& key) {
-    std::vector<Line> lines = Load();
+    std::vector<Line> lines = Load(true);
     bool inSection = false;
     bool seenSection = false;
     bool changed = false;

@@ -36,7 +36,9 @@ private:
         std::string text;       // without its line break
         std::string lineBreak;  // "\r\n", "\n", "\r" or "" on the last line
     };
-    std::vector<Line> Load() const;
+    // forWrite: a file that exists but cannot be read refuses the write ("Unable to write to"), since
+    // storing the lines of an empty read would drop everything the file holds.
+    std::vector<Line> Load(bool forWrite = false) const;
     void Store(const std::vector<Line>& lines);
     [[noreturn]] void ThrowUnableToWrite() const;
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,6 +114,25 @@ TEST(ProfileFile, ReadOnlyFileOrFolderRefusesTheWriteAndStaysUnchanged) {
         EXPECT_THROW(ini.DeleteKey("users", "admin"), Error);
         EXPECT_EQ(dir.Read("a.ini"), "[users]\r\nadmin=pw\r\n");
         chmod(dir.Dir().c_str(), 0755);
+    }
+}
+
+TEST(ProfileFile, AFileThatCannotBeReadRefusesTheWriteAndStays) {
+    TempDir dir;
+    const std::string path = dir.File("a.ini");
+    ASSERT_EQ(symlink(path.c_str(), path.c_str()), 0); // a link to itself cannot be opened, even by root
+    ProfileFile ini(path, "shown.ini");
+    EXPECT_EQ(ini.ReadString("users", "admin", "d"), "d");
+    for (auto change : {+[](ProfileFile& f) { f.WriteString("users", "bob", "bob"); },
+                        +[](ProfileFile& f) { f.DeleteKey("users", "admin"); }}) {
+        try {
+            change(ini);
+            ADD_FAILURE() << "write accepted";
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), "Unable to write to shown.ini");
+        }
+        struct stat st {};
+        EXPECT_TRUE(lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
     }
 }
 
