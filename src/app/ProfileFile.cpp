@@ -52,13 +52,26 @@ std::optional<std::string> KeyName(const std::string& line) {
     return Trim(t.substr(0, eq));
 }
 
+bool IsQuoted(const std::string& v) {
+    return v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
+}
+
 std::string ValueOf(const std::string& line) {
     std::string v = Trim(line.substr(line.find('=') + 1));
     // Like the Windows profile functions, one pair of surrounding quotes is removed.
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+    if (IsQuoted(v)) {
         v = v.substr(1, v.size() - 2);
     }
     return v;
+}
+
+// A value that reading would change (blanks at either end, surrounding quotes) is written in quotes, so a
+// password like " pw " still logs in after a restart.
+std::string StoredValue(const std::string& value) {
+    if (!value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) || IsQuoted(value))) {
+        return '"' + value + '"';
+    }
+    return value;
 }
 
 } // namespace
@@ -174,7 +187,7 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
         ThrowUnableToWrite();
     }
     std::vector<Line> lines = Load(true);
-    const std::string entry = key + "=" + value;
+    const std::string entry = key + "=" + StoredValue(value);
     bool inSection = false;
     std::optional<size_t> lastInSection; // last non-blank line of the matching section
     size_t i = 0;

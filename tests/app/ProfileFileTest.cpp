@@ -92,6 +92,17 @@ TEST(ProfileFile, WritesChangeOnlyWhatTheyMust) {
     }
 }
 
+TEST(ProfileFile, ValuesReadBackAsWritten) {
+    TempDir dir;
+    ProfileFile ini(dir.Write("a.ini", "[users]\r\n"));
+    for (const std::string value : {" pw", "pw ", " ", "\"pw\"", "'pw'", "\" x", "x\"", "\"", "a = b", ""}) {
+        ini.WriteString("users", "bob", value);
+        EXPECT_EQ(ini.ReadString("users", "bob", "d"), value) << value;
+    }
+    ini.WriteString("users", "bob", " pw ");
+    EXPECT_EQ(dir.Read("a.ini"), "[users]\r\nbob=\" pw \"\r\n");
+}
+
 TEST(ProfileFile, CreatesAMissingFile) {
     TempDir dir;
     ProfileFile ini(dir.File("new.ini"));
