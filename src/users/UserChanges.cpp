@@ -13,7 +13,7 @@ bool IsBlank(char c) {
 } // namespace
 
 bool IsStorableUserName(const std::string& name) {
-    if (name.empty() || name.find('=') != std::string::npos) {
+    if (name.empty() || name.size() > ProfileFile::MaxValueLength || name.find('=') != std::string::npos) {
         return false;
     }
     if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {

@@ -15,7 +15,8 @@ inline constexpr const char* PasswordsDifferMessage = "New passwords don't match
 // True for a name that [users] holds and gives back unchanged: not empty, no "=" (the name ends at the
 // first one), no control characters (a line break would split the entry), not starting with "[" or ";"
 // (read as a section or a comment, which would hide this and the following users), no blank at either
-// end (trimmed on reading), not wrapped in quotes (removed from the value on reading).
+// end (trimmed on reading), not wrapped in quotes (removed from the value on reading), not longer than a
+// value that reading gives back whole (the new user's password is the name).
 bool IsStorableUserName(const std::string& name);
 
 // Adds a user whose password is the name: [users] is written first, then the entry is appended.

@@ -93,6 +93,7 @@ TEST_F(UserChanges, RefusalsChangeNothing) {
                                    "'x'", "x\r\ny"}) {
         EXPECT_FALSE(AddUser(users, config, name)) << name;
     }
+    EXPECT_FALSE(AddUser(users, config, std::string(ProfileFile::MaxValueLength + 1, 'x'))); // password cut on reading
     EXPECT_TRUE(IsStorableUserName("o'neil \"x\" [a] ;b"));
 
     EXPECT_FALSE(DeleteUser(users, config, "admin", op));
