@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -80,15 +81,24 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    if (IsWriteProtected(path)) {
+    // A link is followed: the file it names is replaced and the link stays, as a plain write would leave it.
+    std::string target = path;
+    struct stat link {};
+    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* resolved = realpath(path.c_str(), nullptr)) {
+            target = resolved;
+            free(resolved);
+        }
+    }
+    if (IsWriteProtected(target)) {
         ThrowCreate(path, EACCES);
     }
     struct stat old {};
-    bool hadOld = stat(path.c_str(), &old) == 0;
+    bool hadOld = stat(target.c_str(), &old) == 0;
     if (hadOld && S_ISDIR(old.st_mode)) {
         ThrowCreate(path, EISDIR);
     }
-    std::string tmpl = path + ".tmpXXXXXX";
+    std::string tmpl = target + ".tmpXXXXXX";
     int fd = mkstemp(tmpl.data());
     if (fd < 0) {
         ThrowCreate(path, errno);
@@ -121,12 +131,12 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
         unlink(tmpl.c_str());
         ThrowCreate(path, e);
     }
-    if (rename(tmpl.c_str(), path.c_str()) != 0) {
+    if (rename(tmpl.c_str(), target.c_str()) != 0) {
         int e = errno;
         unlink(tmpl.c_str());
         ThrowCreate(path, e);
     }
-    int dirFd = open(DirOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dirFd = open(DirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         fsync(dirFd);
         close(dirFd);

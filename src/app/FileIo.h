@@ -16,7 +16,8 @@ std::string ReadWholeFile(const std::string& path);
 std::optional<std::string> ReadFileIfExists(const std::string& path);
 
 // Replaces the file's contents through a temporary file in the same folder and a rename, so the
-// old file stays whole when anything fails. The contents are on disk when it returns.
+// old file stays whole when anything fails. A link is followed and stays a link. The contents are on disk
+// when it returns.
 // Throws Error "Cannot create file "<path>". <reason>" on failure.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
 

@@ -110,6 +110,18 @@ TEST(ProfileFile, CreatesAMissingFile) {
     EXPECT_EQ(dir.Read("new.ini"), "[formplacement]\r\nFormVersion=0\r\n");
 }
 
+TEST(ProfileFile, AWriteThroughALinkChangesTheFileItNamesAndKeepsTheLink) {
+    TempDir dir;
+    const std::string target = dir.Write("shared.ini", "[users]\r\nadmin=pw\r\n");
+    const std::string link = dir.File("VarloXfer.ini");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ProfileFile ini(link);
+    ini.WriteString("users", "bob", "bob");
+    struct stat st {};
+    EXPECT_TRUE(lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+    EXPECT_EQ(dir.Read("shared.ini"), "[users]\r\nadmin=pw\r\nbob=bob\r\n");
+}
+
 TEST(ProfileFile, ReadOnlyFileOrFolderRefusesTheWriteAndStaysUnchanged) {
     for (bool folder : {false, true}) {
         TempDir dir;
