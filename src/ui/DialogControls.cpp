@@ -70,6 +70,7 @@ std::string EditText(const QLineEdit* edit) {
     return edit->text().toLatin1().toStdString();
 }
 
-bool RunsActivationHandler(const QEvent* event) {
-    return event->type() == QEvent::WindowActivate && !ConsumeErrorBoxActivation();
+bool RunsActivationHandler(const QWidget* window, const QEvent* event) {
+    return event->type() == QEvent::WindowActivate && !ConsumeErrorBoxActivation() &&
+           ActivatedFromAnotherWindow(window);
 }

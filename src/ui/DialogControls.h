@@ -34,4 +34,4 @@ std::string EditText(const QLineEdit* edit);
 
 // True when the event should run a dialog's activation handler: focus came into the window from
 // another of the program's windows (the close of an error box does not count).
-bool RunsActivationHandler(const QEvent* event);
+bool RunsActivationHandler(const QWidget* window, const QEvent* event);

@@ -14,6 +14,31 @@ namespace {
 
 bool g_errorBoxClosed = false;
 
+// The window activated last, and the one before it, whichever of the program's windows they are.
+QPointer<QWidget> g_lastActivated;
+QPointer<QWidget> g_activatedBefore;
+
+class ActivationWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && object->isWidgetType() &&
+            static_cast<QWidget*>(object)->isWindow()) {
+            g_activatedBefore = g_lastActivated;
+            g_lastActivated = static_cast<QWidget*>(object);
+        }
+        return false;
+    }
+};
+
+// Installed as the application is created, so the first activation is already seen.
+void WatchWindowActivations() {
+    QCoreApplication::instance()->installEventFilter(new ActivationWatcher(QCoreApplication::instance()));
+}
+Q_COREAPP_STARTUP_FUNCTION(WatchWindowActivations)
+
 // Qt copies a message box's text on Ctrl+C only on Windows; operators paste these into reports.
 class CopyableMessageBox : public QMessageBox {
 public:
@@ -121,4 +146,8 @@ bool ConsumeErrorBoxActivation() {
     bool was = g_errorBoxClosed;
     g_errorBoxClosed = false;
     return was;
+}
+
+bool ActivatedFromAnotherWindow(const QWidget* window) {
+    return g_activatedBefore.data() != window;
 }

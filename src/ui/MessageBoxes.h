@@ -8,6 +8,7 @@
 
 class QDialog;
 class QMessageBox;
+class QWidget;
 
 // The executable's name without folder and extension, every character after the first in lower case.
 QString ApplicationTitle();
@@ -29,6 +30,10 @@ QString MessageBoxClipboardText(const QMessageBox& box);
 
 // True once after an error box closed: the main window's activation after it is not the operator's.
 bool ConsumeErrorBoxActivation();
+
+// True while a window's activation comes from another of the program's windows; false when the focus comes
+// back from another program to the window that had it, which is no reason to move the operator's focus.
+bool ActivatedFromAnotherWindow(const QWidget* window);
 
 // Runs one event handler; an error that escapes it is shown with ShowErrorBox and the program goes on.
 template <class Handler>

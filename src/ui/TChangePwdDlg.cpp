@@ -40,7 +40,7 @@ void TChangePwdDlg::FormActivate() {
 
 bool TChangePwdDlg::event(QEvent* event) {
     const bool handled = QDialog::event(event);
-    if (RunsActivationHandler(event)) {
+    if (RunsActivationHandler(this, event)) {
         RunHandler([this] { FormActivate(); });
     }
     return handled;

@@ -230,7 +230,7 @@ void TForm1::FormDestroy() {
 }
 
 bool TForm1::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && !ConsumeErrorBoxActivation()) {
+    if (event->type() == QEvent::WindowActivate && !ConsumeErrorBoxActivation() && ActivatedFromAnotherWindow(this)) {
         bool handled = QWidget::event(event);
         RunHandler([this] { FormActivate(); });
         return handled;

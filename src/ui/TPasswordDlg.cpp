@@ -36,7 +36,7 @@ void TPasswordDlg::FormActivate() {
 
 bool TPasswordDlg::event(QEvent* event) {
     const bool handled = QDialog::event(event);
-    if (RunsActivationHandler(event)) {
+    if (RunsActivationHandler(this, event)) {
         RunHandler([this] { FormActivate(); });
     }
     return handled;

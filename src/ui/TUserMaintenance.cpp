@@ -90,7 +90,7 @@ void TUserMaintenance::btnDeleteUserClick() {
 
 bool TUserMaintenance::event(QEvent* event) {
     const bool handled = QDialog::event(event);
-    if (RunsActivationHandler(event)) {
+    if (RunsActivationHandler(this, event)) {
         RunHandler([this] { FormActivate(); });
     }
     return handled;

@@ -187,6 +187,23 @@ private slots:
                  qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
     }
 
+    // Coming back from another program is no activation from another of the program's windows: the focus
+    // stays where the operator left it.
+    void returningFromAnotherProgramKeepsTheFocus() {
+        auto form = StartWithConfig();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Memo1));
+        form->edSampleNr->setFocus();
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(form.get());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->edSampleNr));
+        // A window of the program in between still counts.
+        ModalAnswerer::AcceptMessageBox();
+        form->showNotice("hello");
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Memo1));
+    }
+
     void resizingStretchesTheTableAndKeepsTheLogPaneAtTheBottom() {
         auto form = StartWithConfig();
         form->show();

@@ -225,15 +225,21 @@ private slots:
         // An empty name puts the focus into the name field; the dialog stands in the middle of the screen.
         Seen first;
         QPoint centre;
+        QString focusOnReturn;
         ArmActive<TPasswordDlg>([&](TPasswordDlg* d) {
             first = {d->edUser->text(), d->Password->text(), FocusName(), {}};
             centre = d->frameGeometry().center();
             QTest::keyClicks(d->edUser, "bob");
+            // Back from another program, the focus stays in the name being typed.
+            QApplication::setActiveWindow(nullptr);
+            QApplication::setActiveWindow(d);
+            focusOnReturn = FocusName();
             QTest::keyClick(d->edUser, Qt::Key_Escape);
         });
         ExecModal(*form->PasswordDlg);
         QTRY_VERIFY(ModalAnswerer::Idle());
         QCOMPARE(first.focus, QStringLiteral("edUser"));
+        QCOMPARE(focusOnReturn, QStringLiteral("edUser"));
         QCOMPARE(first.user, QString());
         QVERIFY((centre - form->screen()->geometry().center()).manhattanLength() <= 2);
         QCOMPARE(form->PasswordDlg->edUser->text(), QStringLiteral("bob"));
