@@ -31,7 +31,7 @@ run_case() { # name, config contents or "-" for none, arguments...
     (cd "$work/cwd" && "$work/VarloXfer" "$@" >/dev/null 2>&1; echo $? >"$work/rc") &
     local pid=$! box=""
     for _ in $(seq 100); do
-        box=$(xdotool search --name '^Varloxfer$' 2>/dev/null | head -1)
+        box=$(xdotool search --onlyvisible --name '^Varloxfer$' 2>/dev/null | head -1)
         [ -n "$box" ] && break
         sleep 0.1
     done
