@@ -166,6 +166,8 @@ private slots:
             QWidget* focus = nullptr;
             ModalAnswerer::Arm<TPasswordDlg>([&](TPasswordDlg* dlg) {
                 shownUser = dlg->edUser->text();
+                // The dialog places the focus when its activation arrives, which may come a little later.
+                (void)QTest::qWaitFor([dlg] { return dlg->isAncestorOf(QApplication::focusWidget()); }, 2000);
                 focus = QApplication::focusWidget();
                 dlg->reject();
             });
