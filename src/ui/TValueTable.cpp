@@ -66,6 +66,13 @@ TValueTable::TValueTable(QWidget* parent) : QTableWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new RowFrameDelegate(this));
+    // The style fills a selected row's background before the delegate draws; a clear highlight leaves
+    // the cell colours to show through under the frame.
+    QPalette pal = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Highlight, Qt::transparent);
+    }
+    setPalette(pal);
     SetRowCount(50);
 
     connect(this, &QTableWidget::cellClicked, this, [this](int row, int col) { emit CellClicked(row + 1, col); });

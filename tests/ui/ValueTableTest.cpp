@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QImage>
 #include <QTest>
 
 // The value table as start-up fills it from a real report and real mapping files.
@@ -55,6 +56,24 @@ private slots:
         QCOMPARE(t->RedrawCount(), 1);
         QCOMPARE(form->edSampleNr->text(), QStringLiteral("4711"));
         QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("Bad weight[1 ] for component [XYLENE]\n"));
+    }
+
+    // A selected row keeps its cells' colours: only a frame marks it, no selection fill.
+    void selectedRowIsFramedNotFilled() {
+        TValueTable t;
+        t.resize(560, 200);
+        t.SetRowCount(4);
+        t.SetCell(0, 1, QStringLiteral("BENZENE"));
+        t.SetCellColor(0, 1, TValueTable::Aqua);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        t.selectRow(0);
+        QVERIFY(t.selectionModel()->isRowSelected(0));
+        const QImage shot = t.viewport()->grab().toImage();
+        const int middle = TValueTable::RowHeight / 2;
+        QCOMPARE(QColor(shot.pixel(t.columnViewportPosition(0) + 100, middle)), TValueTable::Aqua);
+        QCOMPARE(QColor(shot.pixel(t.columnViewportPosition(1) + 60, middle)), t.WindowColor());
+        QCOMPARE(QColor(shot.pixel(t.columnViewportPosition(3) + 40, middle)), t.WindowColor());
     }
 };
 
