@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 // No typing limit beyond the edit's usual one.
@@ -42,6 +44,23 @@ QPushButton* AddButton(QWidget* parent, const char* objectName, const QString& c
     button->setObjectName(QString::fromLatin1(objectName));
     button->setGeometry(geometry);
     return button;
+}
+
+void FitLabels(std::initializer_list<QLabel*> labels, int right) {
+    constexpr int Gap = 4;
+    QFont f = (*labels.begin())->font();
+    auto fits = [&] {
+        return std::all_of(labels.begin(), labels.end(), [&](QLabel* l) {
+            return QFontMetrics(f).horizontalAdvance(l->text()) <= right - Gap - l->x();
+        });
+    };
+    while (!fits() && f.pointSizeF() > 6) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    }
+    for (QLabel* l : labels) {
+        l->setFont(f);
+        l->adjustSize();
+    }
 }
 
 QFrame* AddBevel(QWidget* parent, const QRect& geometry) {

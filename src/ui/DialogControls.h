@@ -1,9 +1,10 @@
-// Building blocks shared by the login, change-password and user maintenance dialogs.
+// Building blocks shared by the program's dialogs.
 #pragma once
 
 #include <QRect>
 #include <QString>
 
+#include <initializer_list>
 #include <string>
 
 class QDialog;
@@ -20,6 +21,10 @@ QLabel* AddLabel(QWidget* parent, const char* objectName, const QString& text, i
 // A single-line edit that keeps out what the 8-bit configuration file cannot hold (line breaks, other
 // control characters, anything outside Latin-1); masked edits show every character as "*".
 LimitedEdit* AddEdit(QWidget* parent, const char* objectName, const QRect& geometry, bool masked = false);
+// The fixed layouts leave little room left of the edits; a system font wider than the one they were drawn
+// for would hide the end of a label under its edit, so the labels then share a smaller font that ends
+// before the column "right".
+void FitLabels(std::initializer_list<QLabel*> labels, int right);
 QPushButton* AddButton(QWidget* parent, const char* objectName, const QString& caption, const QRect& geometry);
 // A sunken frame behind the controls.
 QFrame* AddBevel(QWidget* parent, const QRect& geometry);

@@ -23,6 +23,7 @@ TChangePwdDlg::TChangePwdDlg(QWidget* parent) : QDialog(parent) {
     edNewPwd1 = AddEdit(this, "edNewPwd1", QRect(96, 96, 185, 21), true);
     Label2 = AddLabel(this, "Label2", QStringLiteral("Confirm new"), 16, 136);
     edNewPwd2 = AddEdit(this, "edNewPwd2", QRect(96, 128, 185, 21), true);
+    FitLabels({Label1, Label9, edNewPwd, Label2}, edUser->x());
     OKBtn = AddButton(this, "OKBtn", QStringLiteral("OK"), QRect(300, 8, 75, 25));
     CancelBtn = AddButton(this, "CancelBtn", QStringLiteral("Cancel"), QRect(300, 38, 75, 25));
     ConnectOkCancel(this, OKBtn, CancelBtn);

@@ -1,5 +1,6 @@
 #include "ui/TOKRightDlg.h"
 
+#include "ui/DialogControls.h"
 #include "ui/MessageBoxes.h"
 
 #include <QFrame>
@@ -10,7 +11,6 @@
 #include <QValidator>
 
 #include <algorithm>
-#include <initializer_list>
 
 // Lets an edit grow by typing or pasting only up to the limit, and keeps out characters that a mapping
 // file cannot hold. It judges each change against the text the edit held before it, so deleting from a
@@ -70,29 +70,6 @@ private:
     QSet<QString> m_held; // since the program last set the text
     bool m_programText = false;
 };
-
-namespace {
-
-// The fixed layout leaves 80 pixels left of the edits; a system font wider than the one it was drawn for
-// would hide the end of "VARLO  name 2" under its edit, so the labels then share a smaller font.
-void FitLabels(std::initializer_list<QLabel*> labels, int right) {
-    constexpr int Gap = 4;
-    QFont f = (*labels.begin())->font();
-    auto fits = [&] {
-        return std::all_of(labels.begin(), labels.end(), [&](QLabel* l) {
-            return QFontMetrics(f).horizontalAdvance(l->text()) <= right - Gap - l->x();
-        });
-    };
-    while (!fits() && f.pointSizeF() > 6) {
-        f.setPointSizeF(f.pointSizeF() - 0.5);
-    }
-    for (QLabel* l : labels) {
-        l->setFont(f);
-        l->adjustSize();
-    }
-}
-
-} // namespace
 
 LimitedEdit::LimitedEdit(int typingLimit, QWidget* parent)
     : QLineEdit(parent), m_typingLimit(typingLimit), m_validator(new TypingLimitValidator(this, typingLimit)) {

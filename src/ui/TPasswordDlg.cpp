@@ -17,6 +17,7 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
     edUser = AddEdit(this, "edUser", QRect(56, 8, 225, 21));
     Label1 = AddLabel(this, "Label1", QStringLiteral("Password"), 8, 49);
     Password = AddEdit(this, "Password", QRect(56, 43, 225, 21), true);
+    FitLabels({Label2, Label1}, edUser->x());
     OKBtn = AddButton(this, "OKBtn", QStringLiteral("OK"), QRect(118, 75, 75, 25));
     CancelBtn = AddButton(this, "CancelBtn", QStringLiteral("Cancel"), QRect(206, 75, 75, 25));
     ConnectOkCancel(this, OKBtn, CancelBtn);

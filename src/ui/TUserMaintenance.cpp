@@ -35,6 +35,7 @@ TUserMaintenance::TUserMaintenance(TForm1* form) : QDialog(form), m_form(form) {
     Bevel1 = AddBevel(this, QRect(8, 8, 281, 473));
     Label1 = AddLabel(this, "Label1", QStringLiteral("New user"), 16, 24);
     edNewUser = AddEdit(this, "edNewUser", QRect(64, 24, 121, 21));
+    FitLabels({Label1}, edNewUser->x());
     btnAddUser = AddButton(this, "btnAddUser", QStringLiteral("&Add User"), QRect(200, 24, 81, 25));
     btnDeleteUser = AddButton(this, "btnDeleteUser", QStringLiteral("&Delete Selected"), QRect(80, 56, 97, 25));
 

@@ -213,6 +213,24 @@ private slots:
                 edit->clear();
             }
         }
+        // Every label ends before the edit to its right, whatever the system font.
+        const struct {
+            QLabel* label;
+            QLineEdit* edit;
+        } rows[] = {
+            {form->PasswordDlg->Label2, form->PasswordDlg->edUser},
+            {form->PasswordDlg->Label1, form->PasswordDlg->Password},
+            {form->ChangePwdDlg->Label1, form->ChangePwdDlg->edUser},
+            {form->ChangePwdDlg->Label9, form->ChangePwdDlg->edOldPwd},
+            {form->ChangePwdDlg->edNewPwd, form->ChangePwdDlg->edNewPwd1},
+            {form->ChangePwdDlg->Label2, form->ChangePwdDlg->edNewPwd2},
+            {form->UserMaintenance->Label1, form->UserMaintenance->edNewUser},
+        };
+        for (const auto& r : rows) {
+            const int textRight = r.label->x() + r.label->fontMetrics().horizontalAdvance(r.label->text());
+            QVERIFY2(textRight < r.edit->x() && r.label->geometry().right() < r.edit->x(),
+                     qPrintable(r.label->text()));
+        }
         QCOMPARE(form->ChangePwdDlg->edNewPwd->text(), QStringLiteral("New password"));
         QCOMPARE(form->UserMaintenance->btnAddUser->text(), QStringLiteral("&Add User"));
         QCOMPARE(form->UserMaintenance->btnDeleteUser->text(), QStringLiteral("&Delete Selected"));
