@@ -125,9 +125,22 @@ void TFormPlacement::ApplyRecord(const WindowPlacement& record) {
         m_minPosition = record.minPosition;
     }
     const PlacementRect& r = record.normalPosition;
-    const QRect frame = KeptOnScreen(
-        QRect(WorkAreaOrigin() + QPoint(r.left, r.top), QSize(r.right - r.left, r.bottom - r.top)), m_form->screen());
-    const QSize client(std::max(1, frame.width() - FrameExtraWidth), std::max(1, frame.height() - FrameExtraHeight));
+    // Stored values may span the whole integer range, so sizes and positions are worked out wide. As the window
+    // system does, the window gets no more than the desktop's size; a far-off position stays far off and is
+    // moved into the work area like any other.
+    const QSize desktop = m_form->screen() != nullptr ? m_form->screen()->virtualGeometry().size()
+                                                      : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const auto clampWide = [](long long value, int low, int high) {
+        return static_cast<int>(std::clamp<long long>(value, low, high));
+    };
+    const QSize client(
+        clampWide(static_cast<long long>(r.right) - r.left - FrameExtraWidth, 1, std::max(1, desktop.width())),
+        clampWide(static_cast<long long>(r.bottom) - r.top - FrameExtraHeight, 1, std::max(1, desktop.height())));
+    const QPoint origin = WorkAreaOrigin();
+    const QPoint requested(clampWide(static_cast<long long>(origin.x()) + r.left, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                           clampWide(static_cast<long long>(origin.y()) + r.top, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    const QRect frame =
+        KeptOnScreen(QRect(requested, client + QSize(FrameExtraWidth, FrameExtraHeight)), m_form->screen());
     const PlacementRect applied = OuterRect(frame.topLeft(), client);
     if (applied == NormalRect()) {
         return; // a repeated restore leaves an unchanged window alone

@@ -172,10 +172,15 @@ private slots:
         // Sizes lose the assumed frame of 8 x 27; a client area keeps at least one pixel each way.
         QTest::newRow("runs of separators") << "10,,20 30,40" << QPoint(10, 20) << QSize(12, 1);
         QTest::newRow("left equal to right") << "100,100,100,500" << QPoint(688, 324) << QSize(588, 575);
-        QTest::newRow("two fields") << "100,200" << QPoint(100, 200) << QSize(1176, 699);
-        QTest::newRow("non-numbers") << "x,50,900,y" << QPoint(688, 50) << QSize(204, 849);
+        QTest::newRow("two fields") << "500,300" << QPoint(500, 300) << QSize(776, 599);
+        QTest::newRow("non-numbers") << "x,350,900,y" << QPoint(688, 350) << QSize(204, 549);
         QTest::newRow("hexadecimal") << "0x10,0x20,0x210,0x220" << QPoint(16, 32) << QSize(504, 485);
-        QTest::newRow("off every screen") << "-5000,-5000,-4000,-4000" << QPoint(0, 0) << QSize(992, 973);
+        QTest::newRow("off every screen") << "-5000,-5000,-4500,-4500" << QPoint(0, 0) << QSize(492, 473);
+        // No larger than the desktop, whatever the numbers.
+        QTest::newRow("huge size") << "0,0,2147483647,2147483647" << QPoint(0, 0) << QSize(800, 800);
+        QTest::newRow("whole integer range")
+            << "-2147483648,-2147483648,2147483647,2147483647" << QPoint(0, 0) << QSize(800, 800);
+        QTest::newRow("far left edge") << "-2000000000,100,2000000000,200" << QPoint(0, 100) << QSize(800, 73);
     }
     void normPosTexts() {
         QFETCH(QString, text);
