@@ -1,7 +1,7 @@
 #include "ui/DialogControls.h"
 
 #include "ui/MessageBoxes.h"
-#include "ui/TOKRightDlg.h"
+#include "ui/LimitedEdit.h"
 
 #include <QDialog>
 #include <QEvent>

@@ -2,6 +2,7 @@
 #include "ui/TForm1.h"
 
 #include "app/Paths.h"
+#include "ui/DialogControls.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TOKRightDlg.h"
 #include "ui/TValueTable.h"
@@ -54,8 +55,8 @@ void TForm1::ValueTableClickCell([[maybe_unused]] QObject* Sender, int ARow, int
     }
 
     ValueTable->SetCellColor(ACol, ARow, ValueTable->WindowColor());
-    const std::string t1 = OKRightDlg->VarloName->text().toLatin1().toStdString();
-    const std::string t2 = OKRightDlg->VarloName2->text().toLatin1().toStdString();
+    const std::string t1 = EditText(OKRightDlg->VarloName);
+    const std::string t2 = EditText(OKRightDlg->VarloName2);
     const bool mapped1 = ApplyTargetName(FieldMap, name, t1, i1);
     const bool mapped2 = ApplyTargetName(FieldMap2, name, t2, i2);
     if (mapped1 || mapped2) {

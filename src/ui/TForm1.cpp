@@ -4,6 +4,7 @@
 #include "app/Paths.h"
 #include "report/ReportReader.h"
 #include "report/ValueTableRows.h"
+#include "ui/DialogControls.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TChangePwdDlg.h"
 #include "ui/TOKRightDlg.h"
@@ -156,7 +157,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::LoadReport(const std::string& path) {
-    std::string sampleNr = edSampleNr->text().toLatin1().toStdString();
+    std::string sampleNr = EditText(edSampleNr);
     ReportLoad load = ::LoadReport(path, *this, sampleNr);
     CurrentSample = std::move(load.Sample);
     edSampleNr->setText(QString::fromLatin1(sampleNr));
@@ -230,12 +231,11 @@ void TForm1::FormDestroy() {
 }
 
 bool TForm1::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && !ConsumeErrorBoxActivation() && ActivatedFromAnotherWindow(this)) {
-        bool handled = QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    if (RunsActivationHandler(this, event)) {
         RunHandler([this] { FormActivate(); });
-        return handled;
     }
-    return QWidget::event(event);
+    return handled;
 }
 
 void TForm1::showEvent(QShowEvent* event) {

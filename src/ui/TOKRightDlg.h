@@ -1,30 +1,13 @@
 // The "Field mapping" dialog: the two target names of one component.
 #pragma once
 
+#include "ui/LimitedEdit.h"
+
 #include <QDialog>
-#include <QLineEdit>
 
 class QFrame;
 class QLabel;
 class QPushButton;
-class TypingLimitValidator;
-
-// A single-line edit whose length limit holds for what the operator types or pastes only: text the
-// program puts in with SetProgramText is shown whole, however long. Characters that cannot be kept in
-// an 8-bit line of a mapping file (line breaks, NUL and other control characters, anything outside
-// Latin-1) are not taken from the keyboard or the clipboard.
-class LimitedEdit : public QLineEdit {
-    Q_OBJECT
-public:
-    LimitedEdit(int typingLimit, QWidget* parent = nullptr);
-
-    void SetProgramText(const QString& text);
-    int TypingLimit() const { return m_typingLimit; }
-
-private:
-    int m_typingLimit;
-    TypingLimitValidator* m_validator;
-};
 
 class TOKRightDlg : public QDialog {
     Q_OBJECT
@@ -49,6 +32,9 @@ public:
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
     QPushButton* BtnDelete = nullptr;
+
+private:
+    LimitedEdit* AddTargetNameEdit(const char* objectName, const QRect& geometry);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -2,7 +2,7 @@
 
 #include "ui/DialogControls.h"
 #include "ui/MessageBoxes.h"
-#include "ui/TOKRightDlg.h"
+#include "ui/LimitedEdit.h"
 
 #include <QLabel>
 #include <QPushButton>

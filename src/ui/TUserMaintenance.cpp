@@ -3,7 +3,7 @@
 #include "ui/DialogControls.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TForm1.h"
-#include "ui/TOKRightDlg.h"
+#include "ui/LimitedEdit.h"
 #include "users/UserChanges.h"
 #include "users/UserList.h"
 

@@ -2,6 +2,7 @@
 
 #include "app/Paths.h"
 #include "transfer/TransmitCommand.h"
+#include "ui/DialogControls.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TPasswordDlg.h"
 
@@ -19,13 +20,13 @@ public:
     void appendLog(const std::string& line) override { m_form.AppendLog(line); }
     void showNotice(const std::string& text) override { ShowNotice(text); }
     bool ShowLoginDialog() override { return ExecModal(*m_form.PasswordDlg) == QDialog::Accepted; }
-    std::string LoginName() override { return m_form.PasswordDlg->edUser->text().toLatin1().toStdString(); }
-    std::string LoginPassword() override { return m_form.PasswordDlg->Password->text().toLatin1().toStdString(); }
+    std::string LoginName() override { return EditText(m_form.PasswordDlg->edUser); }
+    std::string LoginPassword() override { return EditText(m_form.PasswordDlg->Password); }
     void ClearLoginFields() override {
         m_form.PasswordDlg->edUser->clear();
         m_form.PasswordDlg->Password->clear();
     }
-    std::string SampleNumberText() override { return m_form.edSampleNr->text().toLatin1().toStdString(); }
+    std::string SampleNumberText() override { return EditText(m_form.edSampleNr); }
     void SetTransmitEnabled(bool enabled) override { m_form.BtnFtpSend->setEnabled(enabled); }
     void SetBusy(bool busy) override {
         if (busy) {

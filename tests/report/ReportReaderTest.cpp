@@ -3,6 +3,8 @@
 #include "support/OperatorRecorder.h"
 #include "support/TempDir.h"
 
+#include "support/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -190,14 +192,8 @@ TEST(ReportReader, NumbersFollowTheGrammarInEveryLocale) {
         {"NAN", std::nullopt},  {"0X1A", std::nullopt}, {"\t1", std::nullopt}, {"- 1", std::nullopt},
         {"1.2.3", std::nullopt},
     };
-    // A locale with a decimal comma must not change how numbers read (where the machine has one).
-    const char* old = setlocale(LC_ALL, nullptr);
-    std::string saved = old ? old : "C";
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
-        if (setlocale(LC_ALL, name) != nullptr) {
-            break;
-        }
-    }
+    // A locale with a decimal comma must not change how numbers read.
+    CommaLocale commaLocale;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         auto value = ParseReportNumber(c.text);
@@ -207,7 +203,6 @@ TEST(ReportReader, NumbersFollowTheGrammarInEveryLocale) {
             EXPECT_EQ(std::signbit(*value), std::signbit(*c.value));
         }
     }
-    setlocale(LC_ALL, saved.c_str());
 }
 
 // Converted in extended precision, then rounded to a double: the one double-rounding case shows it.

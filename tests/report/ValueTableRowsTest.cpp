@@ -2,6 +2,8 @@
 
 #include "mapping/MappingList.h"
 
+#include "support/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -74,17 +76,11 @@ TEST(ValueTableRows, FormatsFourDecimalsWithAPointInEveryLocale) {
         {-2.5e300, "-2.5000E+300"}, {inf, "INF"},               {-inf, "-INF"},
         {std::nan(""), "NAN"},
     };
-    const char* old = setlocale(LC_ALL, nullptr);
-    std::string saved = old ? old : "C";
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
-        if (setlocale(LC_ALL, name) != nullptr) {
-            break;
-        }
-    }
+    // A locale with a decimal comma must not change the texts.
+    CommaLocale commaLocale;
     for (const auto& c : cases) {
         EXPECT_EQ(FormatTableValue(c.value), c.text) << c.text;
     }
-    setlocale(LC_ALL, saved.c_str());
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+// An edit whose length limit holds for typing only, and that keeps out what an 8-bit text file cannot hold.
+#pragma once
+
+#include <QLineEdit>
+
+class TypingLimitValidator;
+
+// A single-line edit whose length limit holds for what the operator types or pastes only: text the
+// program puts in with SetProgramText is shown whole, however long. Characters that cannot be kept in
+// an 8-bit line of a mapping file (line breaks, NUL and other control characters, anything outside
+// Latin-1) are not taken from the keyboard or the clipboard.
+class LimitedEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    LimitedEdit(int typingLimit, QWidget* parent = nullptr);
+
+    void SetProgramText(const QString& text);
+    int TypingLimit() const { return m_typingLimit; }
+
+private:
+    int m_typingLimit;
+    TypingLimitValidator* m_validator;
+};
