@@ -1,5 +1,6 @@
 #include "ftp/TcpConnection.h"
 
+#include "app/Text.h"
 #include "ftp/FtpErrors.h"
 
 #include <arpa/inet.h>
@@ -16,22 +17,6 @@
 #include <cstring>
 
 namespace {
-
-bool IsTrimmed(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-std::string Trim(const std::string& text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && IsTrimmed(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && IsTrimmed(text[end - 1])) {
-        --end;
-    }
-    return text.substr(begin, end - begin);
-}
 
 bool EqualIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -433,7 +418,7 @@ void TcpConnection::ReceiveMore(const Deadline& deadline) {
 
 std::string TcpConnection::ReadNonBlankLine(const Deadline& deadline) {
     for (;;) {
-        std::string line = Trim(ReadLineBefore(deadline));
+        std::string line = TrimControls(ReadLineBefore(deadline));
         if (!line.empty()) {
             return line;
         }
@@ -461,7 +446,7 @@ int TcpConnection::ReadReply() {
         }
     }
     FtpReply reply;
-    reply.CodeText = Trim(lines.front().substr(0, 4));
+    reply.CodeText = TrimControls(lines.front().substr(0, 4));
     if (reply.CodeText.size() == 4 && reply.CodeText[3] == '-') {
         reply.CodeText.pop_back();
     }

@@ -1,6 +1,7 @@
 #include "report/ReportReader.h"
 
 #include "app/NameCollator.h"
+#include "app/Text.h"
 #include "app/Operator.h"
 
 #include <fcntl.h>
@@ -26,19 +27,6 @@ bool IsHexDigit(char c) {
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
-}
-
-// Removes blanks and control characters (bytes up to 32) from both ends.
-std::string Trimmed(std::string_view text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') {
-        ++begin;
-    }
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') {
-        --end;
-    }
-    return std::string(text.substr(begin, end - begin));
 }
 
 // A whole number as a column line gives it: blanks, a sign, then decimal digits, or "$", "X" or "0X"
@@ -288,7 +276,7 @@ private:
         }
         TVolumeAndWeight value = TVolumeAndWeight::Absent();
         value.Weight = *weight;
-        m_sample.Components.Add(Trimmed(m_tokens[0]), value);
+        m_sample.Components.Add(TrimControls(m_tokens[0]), value);
     }
 
     void TotalRow() {
@@ -350,7 +338,7 @@ private:
             value.Volume = m_paraffinVolumeSum;
             value.Weight = m_paraffinWeightSum;
         }
-        m_sample.Components.Add(Trimmed(name), value);
+        m_sample.Components.Add(TrimControls(name), value);
 
         if (name.size() < 2 || name[0] != 'C' || !IsDigit(name[1])) {
             return;

@@ -1,5 +1,6 @@
 #include "transfer/TransmitCommand.h"
 
+#include "app/Text.h"
 #include "ftp/FtpClient.h"
 #include "report/SampleModel.h"
 #include "transfer/ArchiveCopy.h"
@@ -22,18 +23,6 @@ public:
 private:
     F m_f;
 };
-
-std::string TrimControls(const std::string& s) {
-    size_t b = 0;
-    size_t e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32) {
-        ++b;
-    }
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) {
-        --e;
-    }
-    return s.substr(b, e - b);
-}
 
 } // namespace
 
