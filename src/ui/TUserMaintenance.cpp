@@ -70,8 +70,13 @@ void TUserMaintenance::FormActivate() {
 
 void TUserMaintenance::btnAddUserClick() {
     const QString name = edNewUser->text();
+    const std::string bytes = EditText(edNewUser);
+    if (!bytes.empty() && !IsStorableUserName(bytes)) {
+        ShowNotice(UnstorableUserNameMessage);
+        return;
+    }
     // The file is written before anything is shown, so the list never holds a user the file lacks.
-    if (!AddUser(m_form->UserList, *m_form->ConfigIni, name.toLatin1().toStdString())) {
+    if (!AddUser(m_form->UserList, *m_form->ConfigIni, bytes)) {
         return;
     }
     lbUsers->addItem(name);

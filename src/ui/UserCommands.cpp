@@ -20,7 +20,7 @@ void TForm1::btnChangePwdClick() {
     }
     ChangePwdDlg->edOldPwd->clear();
     const std::string newPassword = EditText(ChangePwdDlg->edNewPwd1);
-    if (!CheckNewPasswordsMatch(newPassword, EditText(ChangePwdDlg->edNewPwd2), *this)) {
+    if (!CheckNewPassword(newPassword, EditText(ChangePwdDlg->edNewPwd2), *this)) {
         return;
     }
     SetUserPassword(UserList, *ConfigIni, name, newPassword);

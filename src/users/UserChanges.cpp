@@ -49,9 +49,14 @@ bool DeleteUser(std::vector<std::string>& userList, ProfileFile& config, const s
     return true;
 }
 
-bool CheckNewPasswordsMatch(const std::string& newPassword, const std::string& confirmation, Operator& op) {
+bool CheckNewPassword(const std::string& newPassword, const std::string& confirmation, Operator& op) {
     if (newPassword != confirmation) {
         op.showNotice(PasswordsDifferMessage);
+        return false;
+    }
+    // A longer value would come back cut at the next start, and the user could not log in.
+    if (newPassword.size() > ProfileFile::MaxValueLength) {
+        op.showNotice(PasswordTooLongMessage);
         return false;
     }
     return true;

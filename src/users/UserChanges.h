@@ -11,6 +11,11 @@ inline constexpr const char* PasswordSetToNameMessage =
     "Password was set to username. Use \"Change Password\" button in main form to change it if necessary";
 inline constexpr const char* DeleteAdministratorMessage = "It is not allowed to delete the administrator";
 inline constexpr const char* PasswordsDifferMessage = "New passwords don't match.";
+inline constexpr const char* PasswordTooLongMessage = "A password can have at most 2047 characters.";
+// Shown for a name IsStorableUserName refuses, so the operator knows why nothing was added.
+inline constexpr const char* UnstorableUserNameMessage =
+    "This user name cannot be stored: no \"=\" or control characters, no blank at either end, no \"[\" or \";\" "
+    "at the start, no quotes around it, at most 2047 characters.";
 
 // True for a name that [users] holds and gives back unchanged: not empty, no "=" (the name ends at the
 // first one), no control characters (a line break would split the entry), not starting with "[" or ";"
@@ -30,9 +35,9 @@ bool AddUser(std::vector<std::string>& userList, ProfileFile& config, const std:
 // list unchanged.
 bool DeleteUser(std::vector<std::string>& userList, ProfileFile& config, const std::string& name, Operator& op);
 
-// True when both new passwords are the same text (letter case counts); otherwise shows
-// "New passwords don't match." through op.
-bool CheckNewPasswordsMatch(const std::string& newPassword, const std::string& confirmation, Operator& op);
+// True when both new passwords are the same text (letter case counts) and the configuration file can
+// give it back whole; otherwise shows "New passwords don't match." or the length message through op.
+bool CheckNewPassword(const std::string& newPassword, const std::string& confirmation, Operator& op);
 
 // Writes typedName=newPassword into [users], then rewrites the entry of that name (letter case ignored)
 // as the name as typed, "=", the new password; appends one when there is none, so the list stays in step

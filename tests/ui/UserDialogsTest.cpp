@@ -5,6 +5,7 @@
 #include "ui/TForm1.h"
 #include "ui/TPasswordDlg.h"
 #include "ui/TUserMaintenance.h"
+#include "users/UserChanges.h"
 #include "users/UserList.h"
 
 #include <QLabel>
@@ -322,9 +323,21 @@ private slots:
                 }
             });
         });
-        AnswerMaintenance(&afterRepeats, [](TUserMaintenance* d) { QTest::keyClick(d->lbUsers, Qt::Key_Escape); });
+        // A name the configuration file could not give back as typed is refused with a message.
+        AnswerMaintenance(&afterRepeats, [](TUserMaintenance* d) {
+            QTimer::singleShot(0, d, [d] {
+                Retype(d->edNewUser, "a=b");
+                QTest::mouseClick(d->btnAddUser, Qt::LeftButton);
+            });
+        });
+        QString refusal;
+        ModalAnswerer::AcceptMessageBox(&refusal);
+        Seen afterRefusal;
+        AnswerMaintenance(&afterRefusal, [](TUserMaintenance* d) { QTest::keyClick(d->lbUsers, Qt::Key_Escape); });
         QTest::mouseClick(form->btnMaintenance, Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::Idle());
+        QCOMPARE(refusal, QString::fromLatin1(UnstorableUserNameMessage));
+        QCOMPARE(afterRefusal.items, (QStringList{"admin", "bob", "carol"}));
 
         QCOMPARE(unexpected, 0);
         QCOMPARE(opened.items, (QStringList{"admin", "bob"}));

@@ -99,9 +99,12 @@ TEST_F(UserChanges, RefusalsChangeNothing) {
     EXPECT_FALSE(DeleteUser(users, config, "admin", op));
     EXPECT_EQ(op.Notices, Entries{"It is not allowed to delete the administrator"});
 
-    EXPECT_FALSE(CheckNewPasswordsMatch("new", "NEW", op));
+    EXPECT_FALSE(CheckNewPassword("new", "NEW", op));
     EXPECT_EQ(op.Notices.back(), "New passwords don't match.");
-    EXPECT_TRUE(CheckNewPasswordsMatch("", "", op));
+    EXPECT_TRUE(CheckNewPassword("", "", op));
+    const std::string tooLong(ProfileFile::MaxValueLength + 1, 'p');
+    EXPECT_FALSE(CheckNewPassword(tooLong, tooLong, op));
+    EXPECT_EQ(op.Notices.back(), "A password can have at most 2047 characters.");
 
     EXPECT_EQ(users, (Entries{"admin=pw", "bob=b"}));
     EXPECT_EQ(dir.Read("VarloXfer.ini"), Original);
