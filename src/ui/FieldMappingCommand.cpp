@@ -44,6 +44,13 @@ void TForm1::ValueTableClickCell([[maybe_unused]] QObject* Sender, int ARow, int
     if (name.empty()) {
         return;
     }
+    // The files separate name and target at the first TAB: such a name could never be found again, and
+    // every OK would add another line.
+    if (name.find('\t') != std::string::npos) {
+        ShowNotice("A component name with a TAB cannot be mapped: the mapping files separate the name from the "
+                   "target name with a TAB");
+        return;
+    }
 
     const long i1 = FieldMap.Find(name);
     const long i2 = FieldMap2.Find(name);

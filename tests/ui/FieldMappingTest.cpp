@@ -221,6 +221,19 @@ private slots:
         QVERIFY(!std::filesystem::exists(m_folder->Path("Fields2.txt")));
     }
 
+    void aNameWithATabIsRefusedWithAMessage() {
+        QVERIFY(Start("XYLENE\tXY\r\n", nullptr));
+        const int row = m_form->ValueTable->RowCount() - 1;
+        m_form->ValueTable->SetCell(0, row, QStringLiteral("BEN\tZENE")); // a report may hold such a name
+        QString text;
+        ModalAnswerer::AcceptMessageBox(&text);
+        ClickCell(row, 0);
+        QTRY_VERIFY(ModalAnswerer::Idle());
+        QVERIFY(text.startsWith(QStringLiteral("A component name with a TAB cannot be mapped")));
+        QCOMPARE(m_folder->Read("Fields.txt"), std::string("XYLENE\tXY\r\n"));
+        QCOMPARE(m_form->FieldMap.Count(), size_t(1));
+    }
+
     // The lower-case line is found for the row's upper-case name and rewritten in the row's spelling, in place.
     void okRewritesTheLineInTheRowsSpellingAtItsPosition() {
         QVERIFY(Start("NAME=XY\r\npropane\tC3\r\nXYLENE\tXY\r\n", ""));
