@@ -21,16 +21,16 @@
 
 namespace {
 
-int Put(char** argv) {
+int put(char** argv) {
     try {
         FtpClient client;
-        client.Host = argv[0];
-        client.Port = std::stoi(argv[1]);
-        client.Username = argv[2];
-        client.Password = argv[3];
-        client.Connect();
-        client.Upload(argv[4], argv[5]);
-        client.Disconnect();
+        client.host = argv[0];
+        client.port = std::stoi(argv[1]);
+        client.username = argv[2];
+        client.password = argv[3];
+        client.connect();
+        client.upload(argv[4], argv[5]);
+        client.disconnect();
         return 0;
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
@@ -39,7 +39,7 @@ int Put(char** argv) {
 }
 
 // Runs the command and returns its wall-clock time in milliseconds, or -1 when it failed.
-double TimeProcess(const std::vector<std::string>& command) {
+double timeProcess(const std::vector<std::string>& command) {
     std::vector<char*> argv;
     for (const std::string& arg : command) {
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -56,7 +56,7 @@ double TimeProcess(const std::vector<std::string>& command) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? elapsed : -1;
 }
 
-double Median(std::vector<double> values) {
+double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     size_t n = values.size();
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
@@ -66,7 +66,7 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     if (argc == 8 && std::string(argv[1]) == "--put") {
-        return Put(argv + 2);
+        return put(argv + 2);
     }
     const int rounds = argc > 1 ? std::stoi(argv[1]) : 5;
     const long long megabytes = argc > 2 ? std::stoll(argv[2]) : 100;
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
 
     VsftpdDaemon daemon;
     TempDir dir;
-    const std::string file = dir.File("upload.dat");
+    const std::string file = dir.file("upload.dat");
     {
         // Random bytes, CR and LF among them; one random megabyte repeated.
         std::mt19937 random(42);
@@ -88,9 +88,9 @@ int main(int argc, char** argv) {
         }
     }
     const auto size = std::filesystem::file_size(file);
-    const std::string port = std::to_string(daemon.Port());
+    const std::string port = std::to_string(daemon.port());
     const std::vector<std::string> ours = {self,          "--put",           "127.0.0.1", port,
-                                           daemon.User(), daemon.Password(), file,        "ours.dat"};
+                                           daemon.user(), daemon.password(), file,        "ours.dat"};
     const std::vector<std::string> curl = {"curl",
                                            "-sS",
                                            "--disable-eprt",
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
                                            "-T",
                                            file,
                                            "--user",
-                                           daemon.User() + ":" + daemon.Password(),
+                                           daemon.user() + ":" + daemon.password(),
                                            "ftp://127.0.0.1:" + port + "/curl.dat"};
 
     std::vector<double> ourTimes;
@@ -109,17 +109,17 @@ int main(int argc, char** argv) {
         for (int turn = 0; turn < 2; ++turn) {
             bool oursNow = (round + turn) % 2 == 0;
             const std::string name = oursNow ? "ours.dat" : "curl.dat";
-            double ms = TimeProcess(oursNow ? ours : curl);
-            if (ms < 0 || !daemon.HasStored(name) || std::filesystem::file_size(daemon.RootDir() + name) != size) {
+            double ms = timeProcess(oursNow ? ours : curl);
+            if (ms < 0 || !daemon.hasStored(name) || std::filesystem::file_size(daemon.rootDir() + name) != size) {
                 std::cerr << (oursNow ? "our client" : "curl") << " failed to upload the file\n";
                 return 1;
             }
-            std::filesystem::remove(daemon.RootDir() + name);
+            std::filesystem::remove(daemon.rootDir() + name);
             (oursNow ? ourTimes : curlTimes).push_back(ms);
         }
     }
-    double ourMedian = Median(ourTimes);
-    double curlMedian = Median(curlTimes);
+    double ourMedian = median(ourTimes);
+    double curlMedian = median(curlTimes);
     std::printf("upload of %lld MB to vsftpd on 127.0.0.1, median of %d rounds\n", megabytes, rounds);
     std::printf("  our client: %8.1f ms\n", ourMedian);
     std::printf("  curl:       %8.1f ms\n", curlMedian);

@@ -1,5 +1,5 @@
 // Reading a generated report of many component rows and building the value table's rows from it.
-#include "app/Operator.h"
+#include "base/Operator.h"
 #include "mapping/MappingList.h"
 #include "report/ReportReader.h"
 #include "report/ValueTableRows.h"
@@ -24,7 +24,7 @@ public:
 
 // A report like the laboratory's, scaled up: a sample line, an oxygen line, one component table whose
 // rows fall into the carbon-number groups, and a summary table with paraffin rows and totals.
-std::string MakeReport(long rows) {
+std::string makeReport(long rows) {
     std::string text = "LIMSID,123456\r\nREPORTDATE,2024-03-05\r\n%OXYGEN,0.81\r\n"
                        "COMPONENTS\r\nNAME,GROUP,WEIGHT,VOLUME\r\n";
     char line[128];
@@ -40,7 +40,7 @@ std::string MakeReport(long rows) {
 }
 
 // Report files are written once per size and removed at exit.
-const std::string& ReportPath(long rows) {
+const std::string& reportPath(long rows) {
     static std::map<long, std::string> paths;
     auto it = paths.find(rows);
     if (it == paths.end()) {
@@ -49,7 +49,7 @@ const std::string& ReportPath(long rows) {
             std::abort();
         }
         std::string path = std::string(dir) + "/report.csv";
-        std::ofstream(path, std::ios::binary) << MakeReport(rows);
+        std::ofstream(path, std::ios::binary) << makeReport(rows);
         it = paths.emplace(rows, path).first;
         static struct Cleanup {
             ~Cleanup() {
@@ -64,23 +64,23 @@ const std::string& ReportPath(long rows) {
 }
 
 // Fifty mapped names in each list, as a laboratory's files might hold.
-MappingList MakeMapping(int offset) {
+MappingList makeMapping(int offset) {
     std::string bytes;
     for (int i = 0; i < 50; ++i) {
         char line[64];
         std::snprintf(line, sizeof line, "C%d COMPONENT %07d\tT%03d\r\n", i % 14 + 1, i * 1000 + offset, i);
         bytes += line;
     }
-    return MappingList::FromBytes(bytes);
+    return MappingList::fromBytes(bytes);
 }
 
 void BM_LoadReport(benchmark::State& state) {
-    const std::string& path = ReportPath(state.range(0));
+    const std::string& path = reportPath(state.range(0));
     QuietOperator op;
     for (auto _ : state) {
         std::string box;
-        ReportLoad load = LoadReport(path, op, box);
-        benchmark::DoNotOptimize(load.Sample->Components.Count());
+        ReportLoad load = loadReport(path, op, box);
+        benchmark::DoNotOptimize(load.sample->components.count());
     }
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -89,11 +89,11 @@ void BM_LoadReport(benchmark::State& state) {
 void BM_BuildValueTableRows(benchmark::State& state) {
     QuietOperator op;
     std::string box;
-    ReportLoad load = LoadReport(ReportPath(state.range(0)), op, box);
-    MappingList fieldMap = MakeMapping(0);
-    MappingList fieldMap2 = MakeMapping(7);
+    ReportLoad load = loadReport(reportPath(state.range(0)), op, box);
+    MappingList fieldMap = makeMapping(0);
+    MappingList fieldMap2 = makeMapping(7);
     for (auto _ : state) {
-        auto rows = BuildValueTableRows(load.Sample->Components, fieldMap, fieldMap2);
+        auto rows = buildValueTableRows(load.sample->components, fieldMap, fieldMap2);
         benchmark::DoNotOptimize(rows.data());
     }
     state.SetComplexityN(state.range(0));
@@ -102,14 +102,14 @@ void BM_BuildValueTableRows(benchmark::State& state) {
 
 // What start-up does: read the report, then work out the rows the table shows.
 void BM_LoadReportAndBuildRows(benchmark::State& state) {
-    const std::string& path = ReportPath(state.range(0));
+    const std::string& path = reportPath(state.range(0));
     QuietOperator op;
-    MappingList fieldMap = MakeMapping(0);
-    MappingList fieldMap2 = MakeMapping(7);
+    MappingList fieldMap = makeMapping(0);
+    MappingList fieldMap2 = makeMapping(7);
     for (auto _ : state) {
         std::string box;
-        ReportLoad load = LoadReport(path, op, box);
-        auto rows = BuildValueTableRows(load.Sample->Components, fieldMap, fieldMap2);
+        ReportLoad load = loadReport(path, op, box);
+        auto rows = buildValueTableRows(load.sample->components, fieldMap, fieldMap2);
         benchmark::DoNotOptimize(rows.data());
     }
     state.SetComplexityN(state.range(0));

@@ -1,6 +1,6 @@
 // VarloXfer: reads one analysis report and transmits the chosen values to the laboratory system.
-#include "ui/Startup.h"
-#include "ui/TForm1.h"
+#include "app/Startup.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 
@@ -8,7 +8,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    std::unique_ptr<TForm1> form = StartProgram(arguments);
+    std::unique_ptr<MainWindow> form = startProgram(arguments);
     if (!form) {
         return 1;
     }

@@ -12,30 +12,30 @@
 
 namespace {
 
-[[noreturn]] void ThrowSocketError() {
-    throw SocketError(WsaNumberFromErrno(errno));
+[[noreturn]] void throwSocketError() {
+    throw SocketError(wsaNumberFromErrno(errno));
 }
 
 } // namespace
 
 DataListener::~DataListener() {
-    CloseListener();
+    closeListener();
 }
 
-void DataListener::CloseListener() {
+void DataListener::closeListener() {
     if (m_listenFd >= 0) {
         close(m_listenFd);
         m_listenFd = -1;
     }
 }
 
-void DataListener::Listen() {
-    CloseListener();
+void DataListener::listen() {
+    closeListener();
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = 0;
     address.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (!BoundIP.empty() && inet_pton(AF_INET, BoundIP.c_str(), &address.sin_addr) != 1) {
+    if (!boundIp.empty() && inet_pton(AF_INET, boundIp.c_str(), &address.sin_addr) != 1) {
         throw SocketError(Wsa::AddressNotAvailable);
     }
     m_listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -47,17 +47,17 @@ void DataListener::Listen() {
             if (errno == EADDRINUSE) {
                 throw BindFailed();
             }
-            ThrowSocketError();
+            throwSocketError();
         }
         socklen_t length = sizeof address;
         if (getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            ThrowSocketError();
+            throwSocketError();
         }
-        if (listen(m_listenFd, 15) != 0) {
-            ThrowSocketError();
+        if (::listen(m_listenFd, 15) != 0) {
+            throwSocketError();
         }
     } catch (...) {
-        CloseListener();
+        closeListener();
         throw;
     }
     char text[INET_ADDRSTRLEN] = {};
@@ -66,17 +66,17 @@ void DataListener::Listen() {
     m_localPort = ntohs(address.sin_port);
 }
 
-void DataListener::Accept() {
+void DataListener::accept() {
     if (m_listenFd < 0) {
         throw NotConnected();
     }
-    auto deadline = DeadlineAfter(AcceptTimeout);
+    auto deadline = deadlineAfter(acceptTimeout);
     int fd = -1;
     while (fd < 0) {
         pollfd entry{m_listenFd, POLLIN, 0};
-        int ready = poll(&entry, 1, MillisecondsLeft(deadline));
+        int ready = poll(&entry, 1, millisecondsLeft(deadline));
         if (ready == 0) {
-            CloseListener();
+            closeListener();
             throw SocketError(Wsa::TimedOut);
         }
         if (ready < 0) {
@@ -84,17 +84,17 @@ void DataListener::Accept() {
                 continue;
             }
             int error = errno;
-            CloseListener();
-            throw SocketError(WsaNumberFromErrno(error));
+            closeListener();
+            throw SocketError(wsaNumberFromErrno(error));
         }
         fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         // Non-blocking listener: a connection reset before we took it leaves nothing to accept; keep waiting.
         if (fd < 0 && errno != EINTR && errno != ECONNABORTED && errno != EAGAIN) {
             int error = errno;
-            CloseListener();
-            throw SocketError(WsaNumberFromErrno(error));
+            closeListener();
+            throw SocketError(wsaNumberFromErrno(error));
         }
     }
-    CloseListener();
-    AdoptSocket(fd);
+    closeListener();
+    adoptSocket(fd);
 }

@@ -10,20 +10,20 @@ public:
     DataListener() = default;
     ~DataListener() override;
 
-    std::string BoundIP;       // local address to listen on; empty means any
-    int AcceptTimeout = 60000; // ms to wait for the server's connection; 0 means no limit
+    std::string boundIp;       // local address to listen on; empty means any
+    int acceptTimeout = 60000; // ms to wait for the server's connection; 0 means no limit
 
-    // Binds a listening socket to BoundIP and a port the system chooses, backlog 15. LocalAddress() and LocalPort()
+    // Binds a listening socket to boundIp and a port the system chooses, backlog 15. localAddress() and localPort()
     // then name it. Throws SocketNotCreated, BindFailed or SocketError.
-    void Listen();
+    void listen();
     // Accepts one connection from any address and closes the listening socket. Throws SocketError (10060 when
-    // no connection came within AcceptTimeout).
-    void Accept();
+    // no connection came within acceptTimeout).
+    void accept();
     // Ends the data connection so that the server cannot take what it received for a whole file.
-    void AbortTransfer() { Abort(); }
+    void abortTransfer() { abort(); }
 
 private:
-    void CloseListener();
+    void closeListener();
 
     int m_listenFd = -1;
 };

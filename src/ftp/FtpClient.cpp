@@ -1,7 +1,7 @@
 #include "ftp/FtpClient.h"
 
-#include "app/Error.h"
-#include "app/FileIo.h"
+#include "base/Error.h"
+#include "base/FileIo.h"
 #include "ftp/DataListener.h"
 
 #include <fcntl.h>
@@ -24,20 +24,20 @@ public:
     }
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
-    int Get() const { return m_fd; }
+    int get() const { return m_fd; }
 
 private:
     int m_fd;
 };
 
-std::string FullPath(const std::string& path) {
+std::string fullPath(const std::string& path) {
     std::error_code ec;
     auto full = std::filesystem::absolute(path, ec);
     return ec ? path : full.string();
 }
 
 // Opens the file for reading; a folder counts as a file that cannot be opened.
-int OpenForReading(const std::string& path) {
+int openForReading(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     int error = errno;
     struct stat info {};
@@ -47,12 +47,12 @@ int OpenForReading(const std::string& path) {
         error = EISDIR;
     }
     if (fd < 0) {
-        throw Error("Cannot open file \"" + FullPath(path) + "\". " + SystemErrorText(error));
+        throw Error("Cannot open file \"" + fullPath(path) + "\". " + systemErrorText(error));
     }
     return fd;
 }
 
-std::string PortArgument(const std::string& address, int port) {
+std::string portArgument(const std::string& address, int port) {
     std::string text = address;
     std::replace(text.begin(), text.end(), '.', ',');
     return text + "," + std::to_string(port / 256) + "," + std::to_string(port % 256);
@@ -60,45 +60,45 @@ std::string PortArgument(const std::string& address, int port) {
 
 } // namespace
 
-void FtpClient::Connect() {
+void FtpClient::connect() {
     try {
-        TcpConnection::Connect();
-        ReadReply({220});
-        if (SendCommand("USER " + Username, std::vector<int>{230, 331}) == 331) {
-            SendCommand("PASS " + Password, std::vector<int>{230});
+        TcpConnection::connect();
+        readReply({220});
+        if (sendCommand("USER " + username, std::vector<int>{230, 331}) == 331) {
+            sendCommand("PASS " + password, std::vector<int>{230});
         }
-        SendCommand("TYPE A", std::vector<int>{200});
-        SendCommand("SYST", std::vector<int>{200, 215, 500});
+        sendCommand("TYPE A", std::vector<int>{200});
+        sendCommand("SYST", std::vector<int>{200, 215, 500});
     } catch (...) {
-        Disconnect();
+        disconnect();
         throw;
     }
 }
 
-void FtpClient::Upload(const std::string& localPath, const std::string& remoteName) {
-    FileHandle file(OpenForReading(localPath));
+void FtpClient::upload(const std::string& localPath, const std::string& remoteName) {
+    FileHandle file(openForReading(localPath));
     const std::string storeCommand = remoteName.empty() ? "STOU " : "STOR " + remoteName;
     {
         DataListener data;
-        data.BoundIP = LocalAddress();
-        data.AcceptTimeout = DataConnectTimeout;
-        data.SendBufferSize = SendBufferSize;
-        data.RecvBufferSize = RecvBufferSize;
-        data.SendTimeout = SendTimeout;
+        data.boundIp = localAddress();
+        data.acceptTimeout = dataConnectTimeout;
+        data.sendBufferSize = sendBufferSize;
+        data.recvBufferSize = recvBufferSize;
+        data.sendTimeout = sendTimeout;
         try {
-            data.Listen();
-            SendCommand("PORT " + PortArgument(data.LocalAddress(), data.LocalPort()), std::vector<int>{200});
-            SendCommand(storeCommand, std::vector<int>{125, 150});
-            data.Accept();
-            data.WriteStream(file.Get());
+            data.listen();
+            sendCommand("PORT " + portArgument(data.localAddress(), data.localPort()), std::vector<int>{200});
+            sendCommand(storeCommand, std::vector<int>{125, 150});
+            data.accept();
+            data.writeStream(file.get());
         } catch (...) {
             // A graceful close would tell the server that the file ended here; a reset tells it the upload failed.
-            data.AbortTransfer();
+            data.abortTransfer();
             throw;
         }
-        data.Disconnect();
+        data.disconnect();
     }
-    if (int code = ReadReply({225, 226, 250, 426, 450}); code == 426 || code == 450) {
-        ReadReply({226, 225});
+    if (int code = readReply({225, 226, 250, 426, 450}); code == 426 || code == 450) {
+        readReply({226, 225});
     }
 }

@@ -9,14 +9,14 @@ class FtpClient : public TcpConnection {
 public:
     FtpClient() = default;
 
-    std::string Username;
-    std::string Password;
-    int DataConnectTimeout = 60000; // ms to wait for the server's data connection; 0 means no limit
+    std::string username;
+    std::string password;
+    int dataConnectTimeout = 60000; // ms to wait for the server's data connection; 0 means no limit
 
     // Opens the control connection and logs in (USER, PASS when asked, TYPE A, SYST). On any failure the
     // connection is closed and the error propagates unchanged.
-    void Connect();
+    void connect();
     // Sends the local file under the remote name (STOU when the name is empty) over a data connection that the
     // server opens to us. On failure the control connection stays open for the caller to close.
-    void Upload(const std::string& localPath, const std::string& remoteName);
+    void upload(const std::string& localPath, const std::string& remoteName);
 };

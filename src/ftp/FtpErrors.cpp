@@ -7,7 +7,7 @@
 
 namespace {
 
-const std::unordered_map<int, const char*>& SocketErrorTexts() {
+const std::unordered_map<int, const char*>& socketErrorTexts() {
     static const std::unordered_map<int, const char*> texts = {
         {10004, "Interrupted system call."},
         {10009, "Bad file number."},
@@ -55,14 +55,14 @@ const std::unordered_map<int, const char*>& SocketErrorTexts() {
 } // namespace
 
 SocketError::SocketError(int number)
-    : Error("Socket Error # " + std::to_string(number) + "\r\n" + SocketErrorText(number)), m_number(number) {}
+    : Error("Socket Error # " + std::to_string(number) + "\r\n" + socketErrorText(number)), m_number(number) {}
 
-std::string SocketErrorText(int number) {
-    auto it = SocketErrorTexts().find(number);
-    return it == SocketErrorTexts().end() ? std::string() : std::string(it->second);
+std::string socketErrorText(int number) {
+    auto it = socketErrorTexts().find(number);
+    return it == socketErrorTexts().end() ? std::string() : std::string(it->second);
 }
 
-int WsaNumberFromErrno(int error) {
+int wsaNumberFromErrno(int error) {
     static const std::unordered_map<int, int> numbers = {
         {EINTR, 10004},
         {EBADF, 10009},
@@ -112,7 +112,7 @@ int WsaNumberFromErrno(int error) {
     return it == numbers.end() ? error : it->second;
 }
 
-int WsaNumberFromLookupError(int lookupError, int error) {
+int wsaNumberFromLookupError(int lookupError, int error) {
     switch (lookupError) {
     case EAI_NONAME:
         return 11001; // WSAHOST_NOT_FOUND
@@ -126,7 +126,7 @@ int WsaNumberFromLookupError(int lookupError, int error) {
     case EAI_MEMORY:
         return 10055;
     case EAI_SYSTEM:
-        return WsaNumberFromErrno(error);
+        return wsaNumberFromErrno(error);
     default:
         return 11003;
     }

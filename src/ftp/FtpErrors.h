@@ -1,7 +1,7 @@
 // The error kinds of the FTP client, each with the exact text the operator sees.
 #pragma once
 
-#include "app/Error.h"
+#include "base/Error.h"
 
 #include <string>
 
@@ -10,7 +10,7 @@
 class ReplyError : public Error {
 public:
     ReplyError(int code, const std::string& message) : Error(message), m_code(code) {}
-    int Code() const { return m_code; }
+    int code() const { return m_code; }
 
 private:
     int m_code;
@@ -20,7 +20,7 @@ private:
 class SocketError : public Error {
 public:
     explicit SocketError(int number);
-    int Number() const { return m_number; }
+    int number() const { return m_number; }
 
 private:
     int m_number;
@@ -83,10 +83,10 @@ constexpr int HostNotFound = 11001;
 
 // The Windows Sockets number for a POSIX errno value from a socket call. Values without a counterpart are kept as
 // they are, so the message still names the failure.
-int WsaNumberFromErrno(int error);
+int wsaNumberFromErrno(int error);
 
 // The Windows Sockets number for a getaddrinfo() failure (errno is consulted for EAI_SYSTEM).
-int WsaNumberFromLookupError(int lookupError, int error);
+int wsaNumberFromLookupError(int lookupError, int error);
 
 // The operator's text for a Windows Sockets number; empty for numbers without one.
-std::string SocketErrorText(int number);
+std::string socketErrorText(int number);

@@ -1,6 +1,6 @@
 #include "ftp/TcpConnection.h"
 
-#include "app/Text.h"
+#include "base/Text.h"
 #include "ftp/FtpErrors.h"
 
 #include <arpa/inet.h>
@@ -18,14 +18,14 @@
 
 namespace {
 
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+bool equalIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
                return lower(x) == lower(y);
            });
 }
 
-int ParseCode(const std::string& codeText) {
+int parseCode(const std::string& codeText) {
     if (codeText.empty()) {
         return 0;
     }
@@ -40,7 +40,7 @@ int ParseCode(const std::string& codeText) {
 }
 
 // Four dot-separated whole numbers from 0 to 255, read as decimal. Returns the address in network order.
-std::optional<in_addr_t> ParseDottedQuad(const std::string& host) {
+std::optional<in_addr_t> parseDottedQuad(const std::string& host) {
     in_addr_t result = 0;
     size_t pos = 0;
     for (int part = 0; part < 4; ++part) {
@@ -65,11 +65,11 @@ std::optional<in_addr_t> ParseDottedQuad(const std::string& host) {
     return htonl(result);
 }
 
-in_addr_t ResolveHost(const std::string& host) {
-    if (EqualIgnoringCase(host, "localhost")) {
+in_addr_t resolveHost(const std::string& host) {
+    if (equalIgnoringCase(host, "localhost")) {
         return htonl(INADDR_LOOPBACK);
     }
-    if (auto address = ParseDottedQuad(host)) {
+    if (auto address = parseDottedQuad(host)) {
         return *address;
     }
     addrinfo hints{};
@@ -78,21 +78,21 @@ in_addr_t ResolveHost(const std::string& host) {
     addrinfo* found = nullptr;
     int status = getaddrinfo(host.c_str(), nullptr, &hints, &found);
     if (status != 0) {
-        throw SocketError(WsaNumberFromLookupError(status, errno));
+        throw SocketError(wsaNumberFromLookupError(status, errno));
     }
     in_addr_t address = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
     freeaddrinfo(found);
     return address;
 }
 
-std::string AddressText(const sockaddr_in& address) {
+std::string addressText(const sockaddr_in& address) {
     char text[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
     return text;
 }
 
 // Waits for the events on one socket, retrying after signals. Returns false when the deadline passed first.
-bool WaitFor(int fd, short events, int timeoutMs, bool* failed = nullptr) {
+bool waitFor(int fd, short events, int timeoutMs, bool* failed = nullptr) {
     auto deadline = timeoutMs < 0 ? std::chrono::steady_clock::time_point::max()
                                   : std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
@@ -126,14 +126,14 @@ TcpConnection::~TcpConnection() {
     }
 }
 
-TcpConnection::Deadline TcpConnection::DeadlineAfter(int milliseconds) {
+TcpConnection::Deadline TcpConnection::deadlineAfter(int milliseconds) {
     if (milliseconds <= 0) {
         return std::nullopt;
     }
     return std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
 }
 
-int TcpConnection::MillisecondsLeft(const Deadline& deadline) {
+int TcpConnection::millisecondsLeft(const Deadline& deadline) {
     if (!deadline) {
         return -1;
     }
@@ -142,8 +142,8 @@ int TcpConnection::MillisecondsLeft(const Deadline& deadline) {
     return static_cast<int>(std::max<long long>(0, left.count() + 1));
 }
 
-void TcpConnection::Connect() {
-    if (m_state == State::Open) {
+void TcpConnection::connect() {
+    if (m_state == State::open) {
         throw AlreadyConnected();
     }
     m_input.clear();
@@ -162,32 +162,32 @@ void TcpConnection::Connect() {
             if (errno == EADDRINUSE) {
                 throw BindFailed();
             }
-            throw SocketError(WsaNumberFromErrno(errno));
+            throw SocketError(wsaNumberFromErrno(errno));
         }
-        ConnectSocket(ResolveHost(Host));
-        ReadAddresses();
+        connectSocket(resolveHost(host));
+        readAddresses();
     } catch (...) {
-        CloseAfterFailure();
+        closeAfterFailure();
         throw;
     }
-    m_state = State::Open;
+    m_state = State::open;
 }
 
-void TcpConnection::ConnectSocket(unsigned int address) {
+void TcpConnection::connectSocket(unsigned int address) {
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_addr.s_addr = address;
-    peer.sin_port = htons(static_cast<uint16_t>(Port));
+    peer.sin_port = htons(static_cast<uint16_t>(port));
     // Non-blocking only for the attempt, so that it can be bounded; the socket is blocking again afterwards.
     int flags = fcntl(m_fd, F_GETFL);
     fcntl(m_fd, F_SETFL, flags | O_NONBLOCK);
-    if (connect(m_fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
+    if (::connect(m_fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
         if (errno != EINPROGRESS && errno != EINTR) {
-            throw SocketError(WsaNumberFromErrno(errno));
+            throw SocketError(wsaNumberFromErrno(errno));
         }
         bool failed = false;
-        if (!WaitFor(m_fd, POLLOUT, ConnectTimeout > 0 ? ConnectTimeout : -1, &failed)) {
-            throw SocketError(failed ? WsaNumberFromErrno(errno) : Wsa::TimedOut);
+        if (!waitFor(m_fd, POLLOUT, connectTimeout > 0 ? connectTimeout : -1, &failed)) {
+            throw SocketError(failed ? wsaNumberFromErrno(errno) : Wsa::TimedOut);
         }
         int error = 0;
         socklen_t length = sizeof error;
@@ -195,29 +195,29 @@ void TcpConnection::ConnectSocket(unsigned int address) {
             error = errno;
         }
         if (error != 0) {
-            throw SocketError(WsaNumberFromErrno(error));
+            throw SocketError(wsaNumberFromErrno(error));
         }
     }
     fcntl(m_fd, F_SETFL, flags);
 }
 
-void TcpConnection::ReadAddresses() {
+void TcpConnection::readAddresses() {
     sockaddr_in address{};
     socklen_t length = sizeof address;
     if (getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw SocketError(WsaNumberFromErrno(errno));
+        throw SocketError(wsaNumberFromErrno(errno));
     }
-    m_localAddress = AddressText(address);
+    m_localAddress = addressText(address);
     m_localPort = ntohs(address.sin_port);
     length = sizeof address;
     if (getpeername(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw SocketError(WsaNumberFromErrno(errno));
+        throw SocketError(wsaNumberFromErrno(errno));
     }
-    m_peerAddress = AddressText(address);
+    m_peerAddress = addressText(address);
     m_peerPort = ntohs(address.sin_port);
 }
 
-void TcpConnection::AdoptSocket(int fd) {
+void TcpConnection::adoptSocket(int fd) {
     if (m_fd >= 0) {
         close(m_fd);
     }
@@ -225,15 +225,15 @@ void TcpConnection::AdoptSocket(int fd) {
     m_input.clear();
     m_inputStart = 0;
     try {
-        ReadAddresses();
+        readAddresses();
     } catch (...) {
-        CloseAfterFailure();
+        closeAfterFailure();
         throw;
     }
-    m_state = State::Open;
+    m_state = State::open;
 }
 
-void TcpConnection::CloseAfterFailure() {
+void TcpConnection::closeAfterFailure() {
     if (m_fd >= 0) {
         close(m_fd);
         m_fd = -1;
@@ -241,7 +241,7 @@ void TcpConnection::CloseAfterFailure() {
     m_state = State::Shut;
 }
 
-void TcpConnection::Abort() {
+void TcpConnection::abort() {
     if (m_fd >= 0) {
         linger hard{1, 0};
         setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
@@ -251,7 +251,7 @@ void TcpConnection::Abort() {
     m_state = State::Closed;
 }
 
-void TcpConnection::Disconnect() {
+void TcpConnection::disconnect() {
     if (m_fd >= 0) {
         shutdown(m_fd, SHUT_WR);
         close(m_fd);
@@ -260,35 +260,35 @@ void TcpConnection::Disconnect() {
     m_state = State::Closed;
 }
 
-void TcpConnection::WriteLine(const std::string& text) {
+void TcpConnection::writeLine(const std::string& text) {
     std::string block;
     block.reserve(text.size() + 2);
     block.append(text).append("\r\n");
-    SendBlock(block.data(), block.size());
+    sendBlock(block.data(), block.size());
 }
 
-void TcpConnection::SendBlock(const char* data, size_t size) {
+void TcpConnection::sendBlock(const char* data, size_t size) {
     if (m_state == State::Closed) {
         throw NotConnected();
     }
     if (m_state == State::Shut) {
-        CloseAfterFailure();
+        closeAfterFailure();
         throw ConnectionClosed();
     }
     size_t sent = 0;
     while (sent < size) {
-        if (m_state != State::Open) {
+        if (m_state != State::open) {
             throw SocketClosed();
         }
-        // Never blocks inside send, so that a peer that stops taking data is noticed (SendTimeout).
+        // Never blocks inside send, so that a peer that stops taking data is noticed (sendTimeout).
         ssize_t n = send(m_fd, data + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent += static_cast<size_t>(n);
             continue;
         }
         if (n == 0) {
-            CloseAfterFailure();
-            if (PendingInput() == 0) {
+            closeAfterFailure();
+            if (pendingInput() == 0) {
                 throw ConnectionClosed();
             }
             continue;
@@ -298,26 +298,26 @@ void TcpConnection::SendBlock(const char* data, size_t size) {
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             bool failed = false;
-            if (!WaitFor(m_fd, POLLOUT, SendTimeout > 0 ? SendTimeout : -1, &failed)) {
-                throw SocketError(failed ? WsaNumberFromErrno(errno) : Wsa::TimedOut);
+            if (!waitFor(m_fd, POLLOUT, sendTimeout > 0 ? sendTimeout : -1, &failed)) {
+                throw SocketError(failed ? wsaNumberFromErrno(errno) : Wsa::TimedOut);
             }
             continue;
         }
-        int number = WsaNumberFromErrno(errno);
+        int number = wsaNumberFromErrno(errno);
         if (number == Wsa::Shutdown || number == Wsa::ConnectionAborted || number == Wsa::ConnectionReset) {
-            CloseAfterFailure();
+            closeAfterFailure();
         }
         throw SocketError(number);
     }
 }
 
-void TcpConnection::WriteStream(int fd) {
+void TcpConnection::writeStream(int fd) {
     struct stat info {};
     if (lseek(fd, 0, SEEK_SET) < 0 || fstat(fd, &info) != 0) {
         throw NoDataToRead();
     }
     long long remaining = info.st_size;
-    const size_t chunkSize = static_cast<size_t>(std::max(1, SendBufferSize));
+    const size_t chunkSize = static_cast<size_t>(std::max(1, sendBufferSize));
     std::vector<char> chunk(chunkSize);
     while (remaining > 0) {
         size_t wanted = static_cast<size_t>(std::min<long long>(remaining, static_cast<long long>(chunkSize)));
@@ -328,17 +328,17 @@ void TcpConnection::WriteStream(int fd) {
         if (got <= 0) {
             throw NoDataToRead();
         }
-        SendBlock(chunk.data(), static_cast<size_t>(got));
+        sendBlock(chunk.data(), static_cast<size_t>(got));
         remaining -= got;
     }
 }
 
-std::string TcpConnection::ReadLine() {
-    return ReadLineBefore(DeadlineAfter(ReplyTimeout));
+std::string TcpConnection::readLine() {
+    return readLineBefore(deadlineAfter(replyTimeout));
 }
 
-std::string TcpConnection::ReadLineBefore(const Deadline& deadline) {
-    const size_t maxLength = static_cast<size_t>(std::max(0, MaxLineLength));
+std::string TcpConnection::readLineBefore(const Deadline& deadline) {
+    const size_t maxLength = static_cast<size_t>(std::max(0, maxLineLength));
     size_t searched = m_inputStart;
     for (;;) {
         size_t lf = m_input.find('\n', searched);
@@ -359,7 +359,7 @@ std::string TcpConnection::ReadLineBefore(const Deadline& deadline) {
             return line;
         }
         searched = m_input.size();
-        if (PendingInput() > maxLength) {
+        if (pendingInput() > maxLength) {
             throw LineTooLong();
         }
         if (m_state == State::Closed) {
@@ -376,19 +376,19 @@ std::string TcpConnection::ReadLineBefore(const Deadline& deadline) {
             searched -= m_inputStart;
             m_inputStart = 0;
         }
-        ReceiveMore(deadline);
+        receiveMore(deadline);
     }
 }
 
-void TcpConnection::ReceiveMore(const Deadline& deadline) {
-    int wait = MillisecondsLeft(deadline);
-    if (ReadTimeout > 0 && (wait < 0 || ReadTimeout < wait)) {
-        wait = ReadTimeout;
+void TcpConnection::receiveMore(const Deadline& deadline) {
+    int wait = millisecondsLeft(deadline);
+    if (readTimeout > 0 && (wait < 0 || readTimeout < wait)) {
+        wait = readTimeout;
     }
-    if (!WaitFor(m_fd, POLLIN, wait)) {
+    if (!waitFor(m_fd, POLLIN, wait)) {
         throw ReadTimedOut();
     }
-    const size_t chunkSize = static_cast<size_t>(std::max(1, RecvBufferSize));
+    const size_t chunkSize = static_cast<size_t>(std::max(1, recvBufferSize));
     size_t oldSize = m_input.size();
     m_input.resize(oldSize + chunkSize);
     ssize_t got;
@@ -400,69 +400,69 @@ void TcpConnection::ReceiveMore(const Deadline& deadline) {
         return;
     }
     if (got == 0) {
-        CloseAfterFailure();
-        if (PendingInput() == 0) {
+        closeAfterFailure();
+        if (pendingInput() == 0) {
             throw ConnectionClosed();
         }
         return;
     }
-    int number = WsaNumberFromErrno(errno);
+    int number = wsaNumberFromErrno(errno);
     if (number == Wsa::Shutdown || number == Wsa::ConnectionAborted) {
-        CloseAfterFailure();
-        if (PendingInput() > 0) {
+        closeAfterFailure();
+        if (pendingInput() > 0) {
             return;
         }
     }
     throw SocketError(number);
 }
 
-std::string TcpConnection::ReadNonBlankLine(const Deadline& deadline) {
+std::string TcpConnection::readNonBlankLine(const Deadline& deadline) {
     for (;;) {
-        std::string line = TrimControls(ReadLineBefore(deadline));
+        std::string line = trimControls(readLineBefore(deadline));
         if (!line.empty()) {
             return line;
         }
     }
 }
 
-int TcpConnection::ReadReply() {
+int TcpConnection::readReply() {
     // One deadline for the whole reply, so that a server dribbling blank lines cannot hold us either.
-    Deadline deadline = DeadlineAfter(ReplyTimeout);
-    std::vector<std::string> lines{ReadNonBlankLine(deadline)};
+    Deadline deadline = deadlineAfter(replyTimeout);
+    std::vector<std::string> lines{readNonBlankLine(deadline)};
     const std::string& first = lines.front();
     if (first.size() > 3 && first[3] == '-') {
         std::string endMarker = first.substr(0, 3) + " ";
         size_t replyLength = first.size();
         for (;;) {
-            lines.push_back(ReadNonBlankLine(deadline));
+            lines.push_back(readNonBlankLine(deadline));
             const std::string& line = lines.back();
             replyLength += line.size();
-            if (MaxReplyLength > 0 && replyLength > static_cast<size_t>(MaxReplyLength)) {
+            if (maxReplyLength > 0 && replyLength > static_cast<size_t>(maxReplyLength)) {
                 throw LineTooLong();
             }
-            if (line.size() < 4 || EqualIgnoringCase(line.substr(0, 4), endMarker)) {
+            if (line.size() < 4 || equalIgnoringCase(line.substr(0, 4), endMarker)) {
                 break;
             }
         }
     }
     FtpReply reply;
-    reply.CodeText = TrimControls(lines.front().substr(0, 4));
-    if (reply.CodeText.size() == 4 && reply.CodeText[3] == '-') {
-        reply.CodeText.pop_back();
+    reply.codeText = trimControls(lines.front().substr(0, 4));
+    if (reply.codeText.size() == 4 && reply.codeText[3] == '-') {
+        reply.codeText.pop_back();
     }
-    reply.Code = ParseCode(reply.CodeText);
+    reply.code = parseCode(reply.codeText);
     for (const std::string& line : lines) {
-        reply.Text.push_back(line.size() > 4 ? line.substr(4) : std::string());
+        reply.text.push_back(line.size() > 4 ? line.substr(4) : std::string());
     }
     m_lastReply = std::move(reply);
-    return m_lastReply.Code;
+    return m_lastReply.code;
 }
 
-int TcpConnection::ReadReply(const std::vector<int>& accepted) {
-    int code = ReadReply();
+int TcpConnection::readReply(const std::vector<int>& accepted) {
+    int code = readReply();
     if (std::find(accepted.begin(), accepted.end(), code) == accepted.end()) {
         std::string message;
-        for (const std::string& line : m_lastReply.Text) {
+        for (const std::string& line : m_lastReply.text) {
             message.append(line).append("\r\n");
         }
         throw ReplyError(code, message);
@@ -470,12 +470,12 @@ int TcpConnection::ReadReply(const std::vector<int>& accepted) {
     return code;
 }
 
-int TcpConnection::SendCommand(const std::string& command, const std::vector<int>& accepted) {
-    WriteLine(command);
-    return ReadReply(accepted);
+int TcpConnection::sendCommand(const std::string& command, const std::vector<int>& accepted) {
+    writeLine(command);
+    return readReply(accepted);
 }
 
-int TcpConnection::SendCommand(const std::string& command, int code) {
-    WriteLine(command);
-    return code == -1 ? ReadReply() : ReadReply(std::vector<int>{code});
+int TcpConnection::sendCommand(const std::string& command, int code) {
+    writeLine(command);
+    return code == -1 ? readReply() : readReply(std::vector<int>{code});
 }

@@ -1,10 +1,10 @@
 #include "mapping/MappingList.h"
 
-#include "app/Error.h"
-#include "app/FileIo.h"
-#include "app/NameCollator.h"
+#include "base/Error.h"
+#include "base/FileIo.h"
+#include "base/NameCollator.h"
 
-MappingList MappingList::FromBytes(std::string_view bytes) {
+MappingList MappingList::fromBytes(std::string_view bytes) {
     MappingList list;
     auto nul = bytes.find('\0');
     if (nul != std::string_view::npos) {
@@ -28,10 +28,10 @@ MappingList MappingList::FromBytes(std::string_view bytes) {
     return list;
 }
 
-MappingList MappingList::LoadMappingFile(const std::string& path) {
+MappingList MappingList::loadMappingFile(const std::string& path) {
     try {
-        auto bytes = ReadFileIfExists(path);
-        return bytes ? FromBytes(*bytes) : MappingList();
+        auto bytes = readFileIfExists(path);
+        return bytes ? fromBytes(*bytes) : MappingList();
     } catch (const Error&) {
         MappingList list;
         list.m_unreadable = true;
@@ -39,18 +39,18 @@ MappingList MappingList::LoadMappingFile(const std::string& path) {
     }
 }
 
-std::string MappingList::UnreadableLogLine(const std::string& path) {
+std::string MappingList::unreadableLogLine(const std::string& path) {
     return "Could not read " + path + ": mapping changes will not be saved";
 }
 
-const std::unordered_map<std::string, size_t>& MappingList::FirstByKey() const {
+const std::unordered_map<std::string, size_t>& MappingList::firstByKey() const {
     if (!m_indexValid) {
         m_firstByKey.clear();
-        const auto& collator = NameCollator::Instance();
+        const auto& collator = NameCollator::instance();
         for (size_t i = 0; i < m_entries.size(); ++i) {
             auto tab = m_entries[i].find('\t');
             if (tab != std::string::npos) {
-                m_firstByKey.try_emplace(collator.SortKey(std::string_view(m_entries[i]).substr(0, tab)), i);
+                m_firstByKey.try_emplace(collator.sortKey(std::string_view(m_entries[i]).substr(0, tab)), i);
             }
         }
         m_indexValid = true;
@@ -58,54 +58,54 @@ const std::unordered_map<std::string, size_t>& MappingList::FirstByKey() const {
     return m_firstByKey;
 }
 
-long MappingList::Find(std::string_view name) const {
-    const auto& index = FirstByKey();
+long MappingList::find(std::string_view name) const {
+    const auto& index = firstByKey();
     if (index.empty()) {
         return -1;
     }
-    auto it = index.find(NameCollator::Instance().SortKey(name));
+    auto it = index.find(NameCollator::instance().sortKey(name));
     return it == index.end() ? -1 : static_cast<long>(it->second);
 }
 
-std::string MappingList::ValueByKey(const std::string& sortKey) const {
-    const auto& index = FirstByKey();
+std::string MappingList::valueByKey(const std::string& sortKey) const {
+    const auto& index = firstByKey();
     auto it = index.find(sortKey);
-    return it == index.end() ? std::string() : ValueAt(it->second);
+    return it == index.end() ? std::string() : valueAt(it->second);
 }
 
-std::string MappingList::Value(std::string_view name) const {
-    long i = Find(name);
-    return i < 0 ? std::string() : ValueAt(static_cast<size_t>(i));
+std::string MappingList::value(std::string_view name) const {
+    long i = find(name);
+    return i < 0 ? std::string() : valueAt(static_cast<size_t>(i));
 }
 
-std::string MappingList::ValueAt(size_t index) const {
+std::string MappingList::valueAt(size_t index) const {
     const std::string& entry = m_entries.at(index);
     auto tab = entry.find('\t');
     return tab == std::string::npos ? std::string() : entry.substr(tab + 1);
 }
 
-void MappingList::Set(std::string_view name, std::string_view value) {
+void MappingList::set(std::string_view name, std::string_view value) {
     std::string entry;
     entry.reserve(name.size() + 1 + value.size());
     entry.append(name).append(1, '\t').append(value);
-    long i = Find(name);
+    long i = find(name);
     if (i >= 0) {
         m_entries[static_cast<size_t>(i)] = std::move(entry);
     } else {
         m_entries.push_back(std::move(entry));
     }
-    Invalidate();
+    invalidate();
 }
 
-void MappingList::DeleteAt(size_t index) {
+void MappingList::deleteAt(size_t index) {
     if (index >= m_entries.size()) {
         return;
     }
     m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
-    Invalidate();
+    invalidate();
 }
 
-std::string MappingList::ToBytes() const {
+std::string MappingList::toBytes() const {
     std::string bytes;
     for (const auto& entry : m_entries) {
         bytes.append(entry).append("\r\n");
@@ -113,9 +113,9 @@ std::string MappingList::ToBytes() const {
     return bytes;
 }
 
-void MappingList::Save(const std::string& path) const {
+void MappingList::save(const std::string& path) const {
     if (m_unreadable) {
         throw Error("Cannot create file \"" + path + "\". It could not be read at start-up, so it is not replaced");
     }
-    WriteFileAtomically(path, ToBytes());
+    writeFileAtomically(path, toBytes());
 }

@@ -1,4 +1,4 @@
-// The ordered name-TAB-value lists behind "Fields.txt" and "Fields2.txt" (FieldMap, FieldMap2).
+// The ordered name-TAB-value lists behind "Fields.txt" and "Fields2.txt" (fieldMap, fieldMap2).
 #pragma once
 
 #include <cstddef>
@@ -13,44 +13,44 @@ public:
 
     // Splits file bytes into entries: CR LF, a lone CR and a lone LF each end an entry, a NUL ends the
     // text, and a break at the very end adds no empty entry.
-    static MappingList FromBytes(std::string_view bytes);
+    static MappingList fromBytes(std::string_view bytes);
 
     // Loads a mapping file. A missing file gives an empty list. A file that exists but cannot be read
     // also gives an empty list, marked Unreadable(), and such a list refuses every Save so that the
     // file's unseen contents are never replaced.
-    static MappingList LoadMappingFile(const std::string& path);
+    static MappingList loadMappingFile(const std::string& path);
 
-    // The one log line start-up writes for a list that LoadMappingFile could not read.
-    static std::string UnreadableLogLine(const std::string& path);
+    // The one log line start-up writes for a list that loadMappingFile could not read.
+    static std::string unreadableLogLine(const std::string& path);
 
-    bool Unreadable() const { return m_unreadable; }
+    bool unreadable() const { return m_unreadable; }
 
     // Index of the first entry with a TAB whose name equals name, ignoring case; -1 when there is none.
-    long Find(std::string_view name) const;
+    long find(std::string_view name) const;
     // The value of the entry Find gives; empty when there is none.
-    std::string Value(std::string_view name) const;
-    // Value for a name given by its collation key (NameCollator::SortKey), saving the key's computation
+    std::string value(std::string_view name) const;
+    // Value for a name given by its collation key (NameCollator::sortKey), saving the key's computation
     // when the caller has it already.
-    std::string ValueByKey(const std::string& sortKey) const;
+    std::string valueByKey(const std::string& sortKey) const;
     // Everything after the first TAB of the entry at index; empty for an entry without a TAB.
-    std::string ValueAt(size_t index) const;
+    std::string valueAt(size_t index) const;
     // Replaces the entry Find gives by name TAB value (keeping its position), or appends one.
-    void Set(std::string_view name, std::string_view value);
-    void DeleteAt(size_t index);
+    void set(std::string_view name, std::string_view value);
+    void deleteAt(size_t index);
 
     // The file bytes: every entry followed by CR LF; an empty list gives no bytes.
-    std::string ToBytes() const;
+    std::string toBytes() const;
     // Replaces the file atomically; the old file stays whole on failure.
     // Throws Error when the file cannot be written or the list was loaded from an unreadable file.
-    void Save(const std::string& path) const;
+    void save(const std::string& path) const;
 
-    size_t Count() const { return m_entries.size(); }
-    const std::string& EntryAt(size_t index) const { return m_entries[index]; }
+    size_t count() const { return m_entries.size(); }
+    const std::string& entryAt(size_t index) const { return m_entries[index]; }
     const std::vector<std::string>& Entries() const { return m_entries; }
 
 private:
-    void Invalidate() { m_indexValid = false; }
-    const std::unordered_map<std::string, size_t>& FirstByKey() const;
+    void invalidate() { m_indexValid = false; }
+    const std::unordered_map<std::string, size_t>& firstByKey() const;
 
     std::vector<std::string> m_entries;
     bool m_unreadable = false;

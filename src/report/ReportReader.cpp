@@ -1,8 +1,8 @@
 #include "report/ReportReader.h"
 
-#include "app/NameCollator.h"
-#include "app/Text.h"
-#include "app/Operator.h"
+#include "base/NameCollator.h"
+#include "base/Text.h"
+#include "base/Operator.h"
 
 #include <fcntl.h>
 #include <locale.h>
@@ -17,21 +17,21 @@
 
 namespace {
 
-bool IsDigit(char c) {
+bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool IsHexDigit(char c) {
-    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+bool isHexDigit(char c) {
+    return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
+bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
 // A whole number as a column line gives it: blanks, a sign, then decimal digits, or "$", "X" or "0X"
 // followed by hexadecimal digits.
-std::optional<long> ParseColumnNumber(std::string_view text) {
+std::optional<long> parseColumnNumber(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && text[i] == ' ') {
         ++i;
@@ -55,10 +55,10 @@ std::optional<long> ParseColumnNumber(std::string_view text) {
     long value = 0;
     for (; i < text.size(); ++i) {
         char c = text[i];
-        if (base == 10 ? !IsDigit(c) : !IsHexDigit(c)) {
+        if (base == 10 ? !isDigit(c) : !isHexDigit(c)) {
             return std::nullopt;
         }
-        int digit = IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
+        int digit = isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
         value = value * base + digit;
     }
     return negative ? -value : value;
@@ -69,7 +69,7 @@ class LineSource {
 public:
     explicit LineSource(std::string_view text) : m_text(text) {}
 
-    bool Next(std::string& line) {
+    bool next(std::string& line) {
         line.clear();
         if (m_pos >= m_text.size()) {
             return false;
@@ -100,7 +100,7 @@ private:
 
 // Splits at "," ":" "=" outside quoted stretches; quotes stay in the token, nothing is trimmed, empty
 // tokens are dropped.
-void SplitTokens(const std::string& line, std::vector<std::string>& tokens) {
+void splitTokens(const std::string& line, std::vector<std::string>& tokens) {
     tokens.clear();
     std::string current;
     size_t i = 0;
@@ -144,7 +144,7 @@ const Rename Renames[] = {
 
 enum class Bucket { None, UpToC5, FromC6 };
 
-Bucket BucketOf(std::string_view group) {
+Bucket bucketOf(std::string_view group) {
     for (const char* g : {"C1", "C2", "C3", "C4", "C5"}) {
         if (group == g) {
             return Bucket::UpToC5;
@@ -158,61 +158,61 @@ Bucket BucketOf(std::string_view group) {
     return Bucket::None;
 }
 
-void AddTo(TVolumeAndWeight& sum, const TVolumeAndWeight& row) {
-    sum.Volume += row.Volume;
-    sum.Weight += row.Weight;
+void addTo(VolumeAndWeight& sum, const VolumeAndWeight& row) {
+    sum.volume += row.volume;
+    sum.weight += row.weight;
 }
 
 class ReportReader {
 public:
-    ReportReader(const std::string& path, Operator& op, std::string& box, TOneSample& sample)
+    ReportReader(const std::string& path, Operator& op, std::string& box, Sample& sample)
         : m_path(path), m_op(op), m_box(box), m_sample(sample) {
-        AddGroup("C<=5", TVolumeAndWeight::Zero());
-        AddGroup("C>=6", TVolumeAndWeight::Zero());
+        addGroup("C<=5", VolumeAndWeight::zero());
+        addGroup("C>=6", VolumeAndWeight::zero());
     }
 
-    void Read(std::string_view text) {
+    void read(std::string_view text) {
         LineSource lines(text);
         std::string line;
-        while (lines.Next(line)) {
-            SplitTokens(line, m_tokens);
+        while (lines.next(line)) {
+            splitTokens(line, m_tokens);
             if (m_tokens.empty()) {
                 continue;
             }
             const std::string& first = m_tokens[0];
             if (first == "LIMSID") {
-                SampleNumberLine();
+                sampleNumberLine();
             } else if (first == "REPORTDATE") {
                 if (m_tokens.size() >= 2) {
-                    m_sample.ReportDate = m_tokens[1];
+                    m_sample.reportDate = m_tokens[1];
                 }
-            } else if (StartsWith(first, "GROUP") || StartsWith(first, "SUMMARY GROUP") ||
-                       StartsWith(first, "COMPONENTS")) {
+            } else if (startsWith(first, "GROUP") || startsWith(first, "SUMMARY GROUP") ||
+                       startsWith(first, "COMPONENTS")) {
                 m_volumeColumn = 0;
                 m_weightColumn = 0;
-                lines.Next(line); // the header; at the end of the text it is empty
-                HeaderLine(line);
-            } else if (StartsWith(first, "COLUMN")) {
-                ColumnLine();
-            } else if (StartsWith(first, "%OXYGEN")) {
-                OxygenLine();
-            } else if (TableOn() && StartsWith(first, "TOTAL ")) {
-                TotalRow();
-            } else if (TableOn()) {
-                ComponentRow();
+                lines.next(line); // the header; at the end of the text it is empty
+                headerLine(line);
+            } else if (startsWith(first, "COLUMN")) {
+                columnLine();
+            } else if (startsWith(first, "%OXYGEN")) {
+                oxygenLine();
+            } else if (tableOn() && startsWith(first, "TOTAL ")) {
+                totalRow();
+            } else if (tableOn()) {
+                componentRow();
             }
         }
         for (auto& [key, value] : m_groups) {
-            m_sample.Components.Add(key + "_TOTAL", value);
+            m_sample.components.add(key + "_TOTAL", value);
         }
     }
 
 private:
-    bool TableOn() const { return m_volumeColumn != 0 && m_weightColumn != 0; }
+    bool tableOn() const { return m_volumeColumn != 0 && m_weightColumn != 0; }
 
-    void Log(const std::string& line) { m_op.appendLog(line); }
+    void log(const std::string& line) { m_op.appendLog(line); }
 
-    void SampleNumberLine() {
+    void sampleNumberLine() {
         if (m_tokens.size() < 2) {
             return;
         }
@@ -223,21 +223,21 @@ private:
         }
         std::string message = "Illegal sample# [" + s + "]in file " + m_path;
         if (s.size() > 6) {
-            Log(message);
+            log(message);
             m_box = "000000";
             return;
         }
         for (char c : s) {
-            if (!IsDigit(c)) {
-                Log(message);
+            if (!isDigit(c)) {
+                log(message);
                 m_box = "000000";
             }
         }
-        m_sample.SampleNumber = m_box;
+        m_sample.sampleNumber = m_box;
     }
 
-    void HeaderLine(const std::string& line) {
-        SplitTokens(line, m_tokens);
+    void headerLine(const std::string& line) {
+        splitTokens(line, m_tokens);
         if (m_tokens.size() < 2) {
             return;
         }
@@ -250,12 +250,12 @@ private:
         }
     }
 
-    void ColumnLine() {
+    void columnLine() {
         if (m_tokens.size() < 2) {
             return;
         }
         std::string_view digits = std::string_view(m_tokens[0]).substr(6, 2);
-        auto n = ParseColumnNumber(digits);
+        auto n = parseColumnNumber(digits);
         if (!n) {
             return;
         }
@@ -266,20 +266,20 @@ private:
         }
     }
 
-    void OxygenLine() {
+    void oxygenLine() {
         if (m_tokens.size() < 2) {
             return;
         }
-        auto weight = ParseReportNumber(m_tokens[1]);
+        auto weight = parseReportNumber(m_tokens[1]);
         if (!weight) {
             return;
         }
-        TVolumeAndWeight value = TVolumeAndWeight::Absent();
-        value.Weight = *weight;
-        m_sample.Components.Add(TrimControls(m_tokens[0]), value);
+        VolumeAndWeight value = VolumeAndWeight::absent();
+        value.weight = *weight;
+        m_sample.components.add(trimControls(m_tokens[0]), value);
     }
 
-    void TotalRow() {
+    void totalRow() {
         if (m_tokens.size() < 3 || m_tokens[2].size() < 5) {
             return;
         }
@@ -287,42 +287,42 @@ private:
         if (unit[0] != '"' || (unit[1] != 'W' && unit[1] != 'V')) {
             return;
         }
-        TVolumeAndWeight value = TVolumeAndWeight::Absent();
-        auto number = ParseReportNumber(m_tokens[1]);
+        VolumeAndWeight value = VolumeAndWeight::absent();
+        auto number = parseReportNumber(m_tokens[1]);
         bool weight = unit[1] == 'W';
         if (!number) {
-            Log(std::string(weight ? "Bad weight [" : "Bad volume [") + m_tokens[1] + "] for component [" +
+            log(std::string(weight ? "Bad weight [" : "Bad volume [") + m_tokens[1] + "] for component [" +
                 m_tokens[0] + "]");
             return;
         }
-        (weight ? value.Weight : value.Volume) = *number;
-        AddRow(value);
+        (weight ? value.weight : value.volume) = *number;
+        addRow(value);
     }
 
-    void ComponentRow() {
+    void componentRow() {
         long count = static_cast<long>(m_tokens.size());
         if (m_volumeColumn < 0 || m_volumeColumn >= count || m_weightColumn < 0 || m_weightColumn >= count) {
             return;
         }
-        TVolumeAndWeight value = TVolumeAndWeight::Zero();
+        VolumeAndWeight value = VolumeAndWeight::zero();
         const std::string& volume = m_tokens[static_cast<size_t>(m_volumeColumn)];
-        auto v = ParseReportNumber(volume);
+        auto v = parseReportNumber(volume);
         if (!v) {
-            Log("Bad volume[" + volume + "] for component [" + m_tokens[0] + "]");
+            log("Bad volume[" + volume + "] for component [" + m_tokens[0] + "]");
             return;
         }
-        value.Volume = *v;
+        value.volume = *v;
         const std::string& weight = m_tokens[static_cast<size_t>(m_weightColumn)];
-        auto w = ParseReportNumber(weight);
+        auto w = parseReportNumber(weight);
         if (!w) {
-            Log("Bad weight[" + weight + "] for component [" + m_tokens[0] + "]");
+            log("Bad weight[" + weight + "] for component [" + m_tokens[0] + "]");
             return;
         }
-        value.Weight = *w;
-        AddRow(value);
+        value.weight = *w;
+        addRow(value);
     }
 
-    void AddRow(TVolumeAndWeight value) {
+    void addRow(VolumeAndWeight value) {
         std::string name = m_tokens[0];
         for (const auto& r : Renames) {
             if (m_tokens[0] == r.first && m_tokens[1] == r.second) {
@@ -331,16 +331,16 @@ private:
             }
         }
         if (name == "I-PAR." || name == "N-PAR.") {
-            m_paraffinVolumeSum += value.Volume;
-            m_paraffinWeightSum += value.Weight;
+            m_paraffinVolumeSum += value.volume;
+            m_paraffinWeightSum += value.weight;
         }
-        if (name == "PARAF." && value.Volume == 0.0) {
-            value.Volume = m_paraffinVolumeSum;
-            value.Weight = m_paraffinWeightSum;
+        if (name == "PARAF." && value.volume == 0.0) {
+            value.volume = m_paraffinVolumeSum;
+            value.weight = m_paraffinWeightSum;
         }
-        m_sample.Components.Add(TrimControls(name), value);
+        m_sample.components.add(trimControls(name), value);
 
-        if (name.size() < 2 || name[0] != 'C' || !IsDigit(name[1])) {
+        if (name.size() < 2 || name[0] != 'C' || !isDigit(name[1])) {
             return;
         }
         auto blank = name.find(' ');
@@ -350,29 +350,29 @@ private:
         std::string group = name.substr(0, blank);
         auto seen = m_groupBySpelling.find(group);
         if (seen != m_groupBySpelling.end()) {
-            AddTo(m_groups[seen->second].second, value);
+            addTo(m_groups[seen->second].second, value);
         } else {
-            auto it = m_groupIndex.find(NameCollator::Instance().SortKey(group));
-            size_t index = it == m_groupIndex.end() ? AddGroup(group, value) : it->second;
+            auto it = m_groupIndex.find(NameCollator::instance().sortKey(group));
+            size_t index = it == m_groupIndex.end() ? addGroup(group, value) : it->second;
             if (it != m_groupIndex.end()) {
-                AddTo(m_groups[index].second, value);
+                addTo(m_groups[index].second, value);
             }
             m_groupBySpelling.emplace(group, index);
         }
-        switch (BucketOf(group)) {
+        switch (bucketOf(group)) {
         case Bucket::UpToC5:
-            AddTo(m_groups[0].second, value);
+            addTo(m_groups[0].second, value);
             break;
         case Bucket::FromC6:
-            AddTo(m_groups[1].second, value);
+            addTo(m_groups[1].second, value);
             break;
         case Bucket::None:
             break;
         }
     }
 
-    size_t AddGroup(const std::string& name, const TVolumeAndWeight& value) {
-        m_groupIndex.try_emplace(NameCollator::Instance().SortKey(name), m_groups.size());
+    size_t addGroup(const std::string& name, const VolumeAndWeight& value) {
+        m_groupIndex.try_emplace(NameCollator::instance().sortKey(name), m_groups.size());
         m_groups.emplace_back(name, value);
         return m_groups.size() - 1;
     }
@@ -380,11 +380,11 @@ private:
     const std::string& m_path;
     Operator& m_op;
     std::string& m_box;
-    TOneSample& m_sample;
+    Sample& m_sample;
 
     std::vector<std::string> m_tokens;
     // Carbon-number group sums, after the two buckets, in the order of each group's first row.
-    std::vector<std::pair<std::string, TVolumeAndWeight>> m_groups;
+    std::vector<std::pair<std::string, VolumeAndWeight>> m_groups;
     std::unordered_map<std::string, size_t> m_groupIndex; // collation key -> index in m_groups
     // Spellings already met -> index in m_groups: spares a collation key for every row of a known group.
     std::unordered_map<std::string, size_t> m_groupBySpelling;
@@ -396,7 +396,7 @@ private:
 
 // Reads the file, or returns nothing when it cannot be opened. A read that fails part-way keeps the
 // complete lines read until then.
-std::optional<std::string> ReadReportFile(const std::string& path) {
+std::optional<std::string> readReportFile(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;
@@ -432,7 +432,7 @@ std::optional<std::string> ReadReportFile(const std::string& path) {
 
 } // namespace
 
-std::optional<double> ParseReportNumber(std::string_view text) {
+std::optional<double> parseReportNumber(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && text[i] == ' ') {
         ++i;
@@ -442,14 +442,14 @@ std::optional<double> ParseReportNumber(std::string_view text) {
         ++i;
     }
     size_t digits = 0;
-    while (i < text.size() && IsDigit(text[i])) {
+    while (i < text.size() && isDigit(text[i])) {
         ++i, ++digits;
     }
     bool point = false;
     if (i < text.size() && text[i] == '.') {
         point = true;
         ++i;
-        while (i < text.size() && IsDigit(text[i])) {
+        while (i < text.size() && isDigit(text[i])) {
             ++i, ++digits;
         }
     }
@@ -462,7 +462,7 @@ std::optional<double> ParseReportNumber(std::string_view text) {
             ++i;
         }
         size_t exponentDigits = 0;
-        while (i < text.size() && IsDigit(text[i])) {
+        while (i < text.size() && isDigit(text[i])) {
             ++i, ++exponentDigits;
         }
         if (exponentDigits == 0) {
@@ -483,21 +483,21 @@ std::optional<double> ParseReportNumber(std::string_view text) {
     return static_cast<double>(value);
 }
 
-ReportLoad LoadReport(const std::string& path, Operator& op, std::string& sampleNrBox) {
+ReportLoad loadReport(const std::string& path, Operator& op, std::string& sampleNrBox) {
     ReportLoad result;
-    result.Sample = std::make_unique<TOneSample>();
-    result.Sample->ReportFileName = path;
-    auto data = ReadReportFile(path);
+    result.sample = std::make_unique<Sample>();
+    result.sample->reportFileName = path;
+    auto data = readReportFile(path);
     if (!data) {
         return result;
     }
-    result.Opened = true;
+    result.opened = true;
     std::string_view text = *data;
     auto end = text.find('\x1a');
     if (end != std::string_view::npos) {
         text = text.substr(0, end);
     }
-    ReportReader reader(path, op, sampleNrBox, *result.Sample);
-    reader.Read(text);
+    ReportReader reader(path, op, sampleNrBox, *result.sample);
+    reader.read(text);
     return result;
 }

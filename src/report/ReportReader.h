@@ -1,7 +1,7 @@
 // Reads an analysis report into a new sample: tables, totals, the oxygen line and the sample number.
 #pragma once
 
-#include "report/SampleModel.h"
+#include "report/Sample.h"
 
 #include <memory>
 #include <optional>
@@ -12,18 +12,18 @@ class Operator;
 
 struct ReportLoad {
     // Always present; its Components stay empty when the file could not be opened.
-    std::unique_ptr<TOneSample> Sample;
+    std::unique_ptr<Sample> sample;
     // False when the file could not be opened: nothing was logged and the value table is left as it is.
-    bool Opened = false;
+    bool opened = false;
 };
 
 // Reads the report at path. Problems found in the report go to op.appendLog, one line each.
 // sampleNrBox is the text of the sample-number box: a sample-number line sets it (and reads it back);
 // the caller shows it afterwards. Throws only on failures outside the report's contents (e.g. memory).
-ReportLoad LoadReport(const std::string& path, Operator& op, std::string& sampleNrBox);
+ReportLoad loadReport(const std::string& path, Operator& op, std::string& sampleNrBox);
 
 // A report number: optional blanks, an optional sign, digits with an optional "." (".5", "5." and a lone
 // "." are numbers), an optional exponent "E" with an optional sign and digits, and nothing after it.
 // The decimal mark is "." in every locale. The value is converted in extended precision and then
 // rounded to a double, so a value beyond the double range becomes infinite.
-std::optional<double> ParseReportNumber(std::string_view text);
+std::optional<double> parseReportNumber(std::string_view text);

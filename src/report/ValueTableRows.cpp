@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 
-std::string FormatTableValue(double value) {
+std::string formatTableValue(double value) {
     if (std::isnan(value)) {
         return "NAN";
     }
@@ -30,21 +30,21 @@ std::string FormatTableValue(double value) {
     return std::string(buffer, end);
 }
 
-std::vector<ValueTableRow> BuildValueTableRows(const TComponents& components, const MappingList& fieldMap,
+std::vector<ValueTableRow> buildValueTableRows(const ComponentList& components, const MappingList& fieldMap,
                                                const MappingList& fieldMap2) {
-    std::vector<ValueTableRow> rows(components.Count());
-    for (size_t i = 0; i < components.Count(); ++i) {
-        const std::string& name = components.Name(i);
-        const TVolumeAndWeight& value = components.Value(i);
+    std::vector<ValueTableRow> rows(components.count());
+    for (size_t i = 0; i < components.count(); ++i) {
+        const std::string& name = components.name(i);
+        const VolumeAndWeight& value = components.value(i);
         ValueTableRow& row = rows[i];
         row.Cells[0] = name;
-        const std::string& key = components.SortKey(i);
-        row.Marked = !fieldMap.ValueByKey(key).empty() || !fieldMap2.ValueByKey(key).empty();
-        if (!IsNoValue(value.Weight)) {
-            row.Cells[name == "%OXYGEN" ? 3 : 1] = FormatTableValue(value.Weight);
+        const std::string& key = components.sortKey(i);
+        row.marked = !fieldMap.valueByKey(key).empty() || !fieldMap2.valueByKey(key).empty();
+        if (!isNoValue(value.weight)) {
+            row.Cells[name == "%OXYGEN" ? 3 : 1] = formatTableValue(value.weight);
         }
-        if (!IsNoValue(value.Volume)) {
-            row.Cells[2] = FormatTableValue(value.Volume);
+        if (!isNoValue(value.volume)) {
+            row.Cells[2] = formatTableValue(value.volume);
         }
     }
     return rows;

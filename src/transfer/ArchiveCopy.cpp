@@ -1,10 +1,10 @@
 #include "transfer/ArchiveCopy.h"
 
-#include "app/Error.h"
-#include "app/FileIo.h"
-#include "app/Operator.h"
+#include "base/Error.h"
+#include "base/FileIo.h"
+#include "base/Operator.h"
 
-std::optional<std::string> ArchiveFileName(const std::string& copyToDir, const std::string& sampleNumber) {
+std::optional<std::string> archiveFileName(const std::string& copyToDir, const std::string& sampleNumber) {
     if (sampleNumber.find('/') != std::string::npos || sampleNumber.find('\0') != std::string::npos ||
         sampleNumber == "." || sampleNumber == "..") {
         return std::nullopt;
@@ -16,11 +16,11 @@ std::optional<std::string> ArchiveFileName(const std::string& copyToDir, const s
     return name + sampleNumber + ".csv";
 }
 
-bool CopyFileWithLog(const std::string& source, const std::string& destination, Operator& op) {
+bool copyFileWithLog(const std::string& source, const std::string& destination, Operator& op) {
     try {
         // Reports are small; reading them whole lets the copy replace the old file in one step.
-        const std::string bytes = ReadWholeFile(source);
-        WriteFileAtomically(destination, bytes);
+        const std::string bytes = readWholeFile(source);
+        writeFileAtomically(destination, bytes);
         return true;
     } catch (const std::exception& e) {
         std::string message = e.what();

@@ -1,9 +1,9 @@
 #include "transfer/TransferFile.h"
 
-#include "app/FileIo.h"
-#include "app/Operator.h"
+#include "base/FileIo.h"
+#include "base/Operator.h"
 #include "mapping/MappingList.h"
-#include "report/SampleModel.h"
+#include "report/Sample.h"
 
 #include <cmath>
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Kind { Weight, Volume };
+enum class Kind { weight, volume };
 
 class RecordWriter {
 public:
@@ -19,8 +19,8 @@ public:
         : m_sampleNumber(sampleNumber), m_operatorTag(operatorTag), m_op(op) {}
 
     // Appends one record; false (after the log line) when the value cannot be written in 9 digits.
-    bool Append(char letter, const std::string& target, double value, Kind kind) {
-        const char* refusal = kind == Kind::Weight ? "Illegal weight " : "Illegal volume ";
+    bool append(char letter, const std::string& target, double value, Kind kind) {
+        const char* refusal = kind == Kind::weight ? "Illegal weight " : "Illegal volume ";
         if (std::isnan(value)) {
             m_op.appendLog(std::string(refusal) + "not a number");
             return false;
@@ -45,7 +45,7 @@ public:
         return true;
     }
 
-    const std::string& Bytes() const { return m_bytes; }
+    const std::string& bytes() const { return m_bytes; }
 
 private:
     const std::string& m_sampleNumber;
@@ -56,33 +56,33 @@ private:
 
 } // namespace
 
-TransferOutcome WriteTransferFile(const std::string& path, const TComponents& components, const MappingList& fieldMap,
+TransferOutcome writeTransferFile(const std::string& path, const ComponentList& components, const MappingList& fieldMap,
                                   const MappingList& fieldMap2, const std::string& sampleNumber,
                                   const std::string& operatorTag, Operator& op) {
     TransferOutcome outcome;
     RecordWriter records(sampleNumber, operatorTag, op);
-    for (size_t i = 0; i < components.Count() && !outcome.Refused; ++i) {
-        const std::string& name = components.Name(i);
-        const TVolumeAndWeight& value = components.Value(i);
+    for (size_t i = 0; i < components.count() && !outcome.refused; ++i) {
+        const std::string& name = components.name(i);
+        const VolumeAndWeight& value = components.value(i);
         for (const MappingList* list : {&fieldMap, &fieldMap2}) {
-            std::string target = list->ValueByKey(components.SortKey(i));
+            std::string target = list->valueByKey(components.sortKey(i));
             if (target.empty()) {
                 continue;
             }
-            outcome.AnyMapping = true;
+            outcome.anyMapping = true;
             if (target.size() < 4) {
                 target.append(4 - target.size(), ' ');
             }
             // Only the first list sends the oxygen value as "B"; the name must match exactly.
             char weightLetter = list == &fieldMap && name == "%OXYGEN" ? 'B' : 'W';
-            if ((!IsNoValue(value.Weight) && !records.Append(weightLetter, target, value.Weight, Kind::Weight)) ||
-                (!IsNoValue(value.Volume) && !records.Append('L', target, value.Volume, Kind::Volume))) {
-                outcome.Refused = true;
+            if ((!isNoValue(value.weight) && !records.append(weightLetter, target, value.weight, Kind::weight)) ||
+                (!isNoValue(value.volume) && !records.append('L', target, value.volume, Kind::volume))) {
+                outcome.refused = true;
                 break;
             }
         }
     }
     // One atomic write: a failure leaves the old file whole and is never reported as success.
-    WriteFileAtomically(path, records.Bytes());
+    writeFileAtomically(path, records.bytes());
     return outcome;
 }

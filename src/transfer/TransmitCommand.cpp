@@ -1,8 +1,8 @@
 #include "transfer/TransmitCommand.h"
 
-#include "app/Text.h"
+#include "base/Text.h"
 #include "ftp/FtpClient.h"
-#include "report/SampleModel.h"
+#include "report/Sample.h"
 #include "transfer/ArchiveCopy.h"
 #include "transfer/TransferFile.h"
 #include "users/UserList.h"
@@ -26,65 +26,65 @@ private:
 
 } // namespace
 
-std::string OperatorTag(const std::string& loginName) {
+std::string operatorTag(const std::string& loginName) {
     std::string tag = loginName.substr(0, 4);
     return std::string(4 - tag.size(), ' ') + tag;
 }
 
-void RunTransmitCommand(TransmitScreen& screen, const TransmitInputs& in) {
-    if (!screen.ShowLoginDialog()) {
+void runTransmitCommand(TransmitScreen& screen, const TransmitInputs& in) {
+    if (!screen.showLoginDialog()) {
         return;
     }
-    if (in.Sample == nullptr) {
+    if (in.sample == nullptr) {
         return;
     }
     // The sample number is checked before the login, so a wrong one never costs a login attempt.
-    if (TrimControls(screen.SampleNumberText()).size() != 6) {
+    if (trimControls(screen.sampleNumberText()).size() != 6) {
         screen.showNotice("Length of sample # must be 6");
         return;
     }
-    OnExit enableAgain([&] { screen.SetTransmitEnabled(true); });
+    OnExit enableAgain([&] { screen.setTransmitEnabled(true); });
 
-    const std::string name = screen.LoginName();
-    if (!CheckLogin(*in.UserList, name, screen.LoginPassword(), screen)) {
+    const std::string name = screen.loginName();
+    if (!checkLogin(*in.userList, name, screen.loginPassword(), screen)) {
         return;
     }
-    screen.SetTransmitEnabled(false);
-    const std::string tag = OperatorTag(name);
-    screen.ClearLoginFields();
+    screen.setTransmitEnabled(false);
+    const std::string tag = operatorTag(name);
+    screen.clearLoginFields();
 
-    const TransferOutcome outcome = WriteTransferFile(in.TransferFilePath, in.Sample->Components, *in.FieldMap,
-                                                      *in.FieldMap2, screen.SampleNumberText(), tag, screen);
-    if (outcome.Refused) {
+    const TransferOutcome outcome = writeTransferFile(in.transferFilePath, in.sample->components, *in.fieldMap,
+                                                      *in.fieldMap2, screen.sampleNumberText(), tag, screen);
+    if (outcome.refused) {
         return;
     }
-    if (!outcome.AnyMapping) {
+    if (!outcome.anyMapping) {
         screen.showNotice("Click field table to indicate the fields to be transmitted");
         return;
     }
 
-    screen.SetBusy(true);
-    OnExit idle([&] { screen.SetBusy(false); });
+    screen.setBusy(true);
+    OnExit idle([&] { screen.setBusy(false); });
     try {
-        in.Ftp->Connect();
-        in.Ftp->Upload(in.TransferFilePath, in.RemoteFileName);
-        in.Ftp->Disconnect();
+        in.ftp->connect();
+        in.ftp->upload(in.transferFilePath, in.remoteFileName);
+        in.ftp->disconnect();
     } catch (...) {
-        in.Ftp->Disconnect();
+        in.ftp->disconnect();
         throw;
     }
     screen.appendLog("Transfer OK");
 
-    if (in.CopyToDir.empty()) {
+    if (in.copyToDir.empty()) {
         return;
     }
-    const std::string sampleNumber = screen.SampleNumberText();
-    const auto archive = ArchiveFileName(in.CopyToDir, sampleNumber);
+    const std::string sampleNumber = screen.sampleNumberText();
+    const auto archive = archiveFileName(in.copyToDir, sampleNumber);
     if (!archive) {
         screen.appendLog("No archive copy: the sample number [" + sampleNumber + "] cannot be used as a file name");
         return;
     }
-    if (CopyFileWithLog(in.Sample->ReportFileName, *archive, screen)) {
-        screen.appendLog("Copied " + in.Sample->ReportFileName + " to " + *archive);
+    if (copyFileWithLog(in.sample->reportFileName, *archive, screen)) {
+        screen.appendLog("Copied " + in.sample->reportFileName + " to " + *archive);
     }
 }

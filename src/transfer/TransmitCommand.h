@@ -1,45 +1,45 @@
 // The transmit command: login, checks, transfer file, FTP upload and archive copy, in one sequence.
 #pragma once
 
-#include "app/Operator.h"
+#include "base/Operator.h"
 
 #include <string>
 #include <vector>
 
 class FtpClient;
 class MappingList;
-struct TOneSample;
+struct Sample;
 
 // What the transmit command asks of the screen besides log lines and notices.
 class TransmitScreen : public Operator {
 public:
     // Shows the login dialog modally with whatever its fields hold; true when closed with OK.
-    virtual bool ShowLoginDialog() = 0;
-    virtual std::string LoginName() = 0;
-    virtual std::string LoginPassword() = 0;
-    virtual void ClearLoginFields() = 0;
+    virtual bool showLoginDialog() = 0;
+    virtual std::string loginName() = 0;
+    virtual std::string loginPassword() = 0;
+    virtual void clearLoginFields() = 0;
     // The text of the sample-number box, as it stands.
-    virtual std::string SampleNumberText() = 0;
-    virtual void SetTransmitEnabled(bool enabled) = 0;
+    virtual std::string sampleNumberText() = 0;
+    virtual void setTransmitEnabled(bool enabled) = 0;
     // A wait cursor while the network and the disk are busy.
-    virtual void SetBusy(bool busy) = 0;
+    virtual void setBusy(bool busy) = 0;
 };
 
 struct TransmitInputs {
-    const TOneSample* Sample = nullptr; // absent: the command does nothing
-    const std::vector<std::string>* UserList = nullptr;
-    const MappingList* FieldMap = nullptr;
-    const MappingList* FieldMap2 = nullptr;
-    std::string TransferFilePath; // the executable's folder + "varlodata.dat"
-    std::string RemoteFileName;
-    std::string CopyToDir; // empty: no archive copy
-    FtpClient* Ftp = nullptr;
+    const Sample* sample = nullptr; // absent: the command does nothing
+    const std::vector<std::string>* userList = nullptr;
+    const MappingList* fieldMap = nullptr;
+    const MappingList* fieldMap2 = nullptr;
+    std::string transferFilePath; // the executable's folder + "varlodata.dat"
+    std::string remoteFileName;
+    std::string copyToDir; // empty: no archive copy
+    FtpClient* ftp = nullptr;
 };
 
 // The four characters that mark the operator in every record: the first four of the login name,
 // with spaces in front of a shorter name.
-std::string OperatorTag(const std::string& loginName);
+std::string operatorTag(const std::string& loginName);
 
 // Runs the whole command. Errors of the transfer file and of the FTP layer propagate to the caller
 // (which shows them) after the client was disconnected and the Transmit button enabled again.
-void RunTransmitCommand(TransmitScreen& screen, const TransmitInputs& in);
+void runTransmitCommand(TransmitScreen& screen, const TransmitInputs& in);

@@ -19,7 +19,7 @@ constexpr int EditLengthLimit = 32767;
 
 } // namespace
 
-QLabel* AddLabel(QWidget* parent, const char* objectName, const QString& text, int left, int top) {
+QLabel* addLabel(QWidget* parent, const char* objectName, const QString& text, int left, int top) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(objectName));
     label->setTextFormat(Qt::PlainText);
@@ -28,7 +28,7 @@ QLabel* AddLabel(QWidget* parent, const char* objectName, const QString& text, i
     return label;
 }
 
-LimitedEdit* AddEdit(QWidget* parent, const char* objectName, const QRect& geometry, bool masked) {
+LimitedEdit* addEdit(QWidget* parent, const char* objectName, const QRect& geometry, bool masked) {
     auto* edit = new LimitedEdit(EditLengthLimit, parent);
     edit->setObjectName(QString::fromLatin1(objectName));
     edit->setGeometry(geometry);
@@ -39,14 +39,14 @@ LimitedEdit* AddEdit(QWidget* parent, const char* objectName, const QRect& geome
     return edit;
 }
 
-QPushButton* AddButton(QWidget* parent, const char* objectName, const QString& caption, const QRect& geometry) {
+QPushButton* addButton(QWidget* parent, const char* objectName, const QString& caption, const QRect& geometry) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(objectName));
     button->setGeometry(geometry);
     return button;
 }
 
-void FitLabels(std::initializer_list<QLabel*> labels, int right) {
+void fitLabels(std::initializer_list<QLabel*> labels, int right) {
     constexpr int Gap = 4;
     QFont f = (*labels.begin())->font();
     auto fits = [&] {
@@ -63,7 +63,7 @@ void FitLabels(std::initializer_list<QLabel*> labels, int right) {
     }
 }
 
-QFrame* AddBevel(QWidget* parent, const QRect& geometry) {
+QFrame* addBevel(QWidget* parent, const QRect& geometry) {
     auto* bevel = new QFrame(parent);
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -71,13 +71,13 @@ QFrame* AddBevel(QWidget* parent, const QRect& geometry) {
     return bevel;
 }
 
-void ConnectOkCancel(QDialog* dialog, QPushButton* okButton, QPushButton* cancelButton) {
+void connectOkCancel(QDialog* dialog, QPushButton* okButton, QPushButton* cancelButton) {
     okButton->setDefault(true);
     QObject::connect(okButton, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);
 }
 
-void CentreOnScreen(QWidget* window) {
+void centreOnScreen(QWidget* window) {
     if (QScreen* s = window->screen()) {
         QRect frame = window->frameGeometry();
         frame.moveCenter(s->geometry().center());
@@ -85,11 +85,11 @@ void CentreOnScreen(QWidget* window) {
     }
 }
 
-std::string EditText(const QLineEdit* edit) {
+std::string editText(const QLineEdit* edit) {
     return edit->text().toLatin1().toStdString();
 }
 
-bool RunsActivationHandler(const QWidget* window, const QEvent* event) {
-    return event->type() == QEvent::WindowActivate && !ConsumeErrorBoxActivation() &&
-           ActivatedFromAnotherWindow(window);
+bool runsActivationHandler(const QWidget* window, const QEvent* event) {
+    return event->type() == QEvent::WindowActivate && !consumeErrorBoxActivation() &&
+           activatedFromAnotherWindow(window);
 }

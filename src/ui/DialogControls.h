@@ -17,26 +17,26 @@ class QWidget;
 class LimitedEdit;
 
 // A label sized to its text at the given position.
-QLabel* AddLabel(QWidget* parent, const char* objectName, const QString& text, int left, int top);
+QLabel* addLabel(QWidget* parent, const char* objectName, const QString& text, int left, int top);
 // A single-line edit that keeps out what the 8-bit configuration file cannot hold (line breaks, other
 // control characters, anything outside Latin-1); masked edits show every character as "*".
-LimitedEdit* AddEdit(QWidget* parent, const char* objectName, const QRect& geometry, bool masked = false);
+LimitedEdit* addEdit(QWidget* parent, const char* objectName, const QRect& geometry, bool masked = false);
 // The fixed layouts leave little room left of the edits; a system font wider than the one they were drawn
 // for would hide the end of a label under its edit, so the labels then share a smaller font that ends
 // before the column "right".
-void FitLabels(std::initializer_list<QLabel*> labels, int right);
-QPushButton* AddButton(QWidget* parent, const char* objectName, const QString& caption, const QRect& geometry);
+void fitLabels(std::initializer_list<QLabel*> labels, int right);
+QPushButton* addButton(QWidget* parent, const char* objectName, const QString& caption, const QRect& geometry);
 // A sunken frame behind the controls.
-QFrame* AddBevel(QWidget* parent, const QRect& geometry);
+QFrame* addBevel(QWidget* parent, const QRect& geometry);
 // OK as the default button that accepts, Cancel as the one that rejects (as Esc and the close box do).
-void ConnectOkCancel(QDialog* dialog, QPushButton* okButton, QPushButton* cancelButton);
+void connectOkCancel(QDialog* dialog, QPushButton* okButton, QPushButton* cancelButton);
 
 // Centres a window on its screen.
-void CentreOnScreen(QWidget* window);
+void centreOnScreen(QWidget* window);
 
 // The edit's text as 8-bit bytes.
-std::string EditText(const QLineEdit* edit);
+std::string editText(const QLineEdit* edit);
 
 // True when the event should run a dialog's activation handler: focus came into the window from
 // another of the program's windows (the close of an error box does not count).
-bool RunsActivationHandler(const QWidget* window, const QEvent* event);
+bool runsActivationHandler(const QWidget* window, const QEvent* event);

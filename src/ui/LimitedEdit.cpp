@@ -17,7 +17,7 @@ public:
         });
     }
 
-    void SetProgramText(bool on, const QString& text = {}) {
+    void setProgramText(bool on, const QString& text = {}) {
         m_programText = on;
         if (on) {
             m_held = {text};
@@ -69,8 +69,8 @@ LimitedEdit::LimitedEdit(int typingLimit, QWidget* parent)
     setValidator(m_validator);
 }
 
-void LimitedEdit::SetProgramText(const QString& text) {
-    m_validator->SetProgramText(true, text);
+void LimitedEdit::setProgramText(const QString& text) {
+    m_validator->setProgramText(true, text);
     setText(text);
-    m_validator->SetProgramText(false);
+    m_validator->setProgramText(false);
 }

@@ -6,7 +6,7 @@
 class TypingLimitValidator;
 
 // A single-line edit whose length limit holds for what the operator types or pastes only: text the
-// program puts in with SetProgramText is shown whole, however long. Characters that cannot be kept in
+// program puts in with setProgramText is shown whole, however long. Characters that cannot be kept in
 // an 8-bit line of a mapping file (line breaks, NUL and other control characters, anything outside
 // Latin-1) are not taken from the keyboard or the clipboard.
 class LimitedEdit : public QLineEdit {
@@ -14,8 +14,8 @@ class LimitedEdit : public QLineEdit {
 public:
     LimitedEdit(int typingLimit, QWidget* parent = nullptr);
 
-    void SetProgramText(const QString& text);
-    int TypingLimit() const { return m_typingLimit; }
+    void setProgramText(const QString& text);
+    int typingLimit() const { return m_typingLimit; }
 
 private:
     int m_typingLimit;

@@ -1,6 +1,6 @@
 #include "ui/MessageBoxes.h"
 
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "ui/DialogControls.h"
 
 #include <QAbstractButton>
@@ -34,10 +34,10 @@ protected:
 };
 
 // Installed as the application is created, so the first activation is already seen.
-void WatchWindowActivations() {
+void watchWindowActivations() {
     QCoreApplication::instance()->installEventFilter(new ActivationWatcher(QCoreApplication::instance()));
 }
-Q_COREAPP_STARTUP_FUNCTION(WatchWindowActivations)
+Q_COREAPP_STARTUP_FUNCTION(watchWindowActivations)
 
 // Qt copies a message box's text on Ctrl+C only on Windows; operators paste these into reports.
 class CopyableMessageBox : public QMessageBox {
@@ -48,7 +48,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (event == QKeySequence::Copy) {
             QApplication::beep();
-            QApplication::clipboard()->setText(MessageBoxClipboardText(*this));
+            QApplication::clipboard()->setText(messageBoxClipboardText(*this));
             event->accept();
             return;
         }
@@ -58,14 +58,14 @@ protected:
     // Qt centres a box over its parent; the operator finds it in the middle of the screen instead.
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event); // sizes the box to its text
-        CentreOnScreen(this);
+        centreOnScreen(this);
     }
 };
 
 } // namespace
 
-QString ApplicationTitle() {
-    QString name = QString::fromLatin1(ExecutableName());
+QString applicationTitle() {
+    QString name = QString::fromLatin1(executableName());
     int dot = name.indexOf(QLatin1Char('.'));
     if (dot >= 0) {
         name.truncate(dot);
@@ -76,7 +76,7 @@ QString ApplicationTitle() {
     return name;
 }
 
-QString MessageBoxClipboardText(const QMessageBox& box) {
+QString messageBoxClipboardText(const QMessageBox& box) {
     const QString rule = QString(27, QLatin1Char('-'));
     QString buttons;
     for (QAbstractButton* b : box.buttons()) {
@@ -88,7 +88,7 @@ QString MessageBoxClipboardText(const QMessageBox& box) {
 
 // The active window, or, while the activation that followed an earlier dialog's close has not reached
 // us yet (the active window is then that hidden dialog), the nearest visible window above it.
-static QWidget* WindowToReturnTo() {
+static QWidget* windowToReturnTo() {
     QWidget* w = QApplication::activeWindow();
     while (w != nullptr && !w->isVisible()) {
         w = w->parentWidget();
@@ -96,8 +96,8 @@ static QWidget* WindowToReturnTo() {
     return w != nullptr ? w->window() : nullptr;
 }
 
-int ExecModal(QDialog& dialog) {
-    QPointer<QWidget> previous = WindowToReturnTo();
+int execModal(QDialog& dialog) {
+    QPointer<QWidget> previous = windowToReturnTo();
     QPointer<QWidget> focus = QApplication::focusWidget();
     int result = dialog.exec();
     if (previous && previous->isVisible()) {
@@ -114,40 +114,40 @@ int ExecModal(QDialog& dialog) {
     return result;
 }
 
-void ShowNotice(const std::string& text) {
-    CopyableMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), QString::fromLatin1(text), QMessageBox::Ok,
+void showNoticeBox(const std::string& text) {
+    CopyableMessageBox box(QMessageBox::NoIcon, applicationTitle(), QString::fromLatin1(text), QMessageBox::Ok,
                            QApplication::activeWindow());
     box.setObjectName(QStringLiteral("NoticeBox"));
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
-    ExecModal(box);
+    execModal(box);
 }
 
-std::string ErrorBoxText(const std::string& message) {
+std::string errorBoxText(const std::string& message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.')) {
         return message + ".";
     }
     return message;
 }
 
-void ShowErrorBox(const std::string& message) {
-    CopyableMessageBox box(QMessageBox::Critical, ApplicationTitle(), QString::fromLatin1(ErrorBoxText(message)),
+void showErrorBox(const std::string& message) {
+    CopyableMessageBox box(QMessageBox::Critical, applicationTitle(), QString::fromLatin1(errorBoxText(message)),
                            QMessageBox::Ok, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setTextFormat(Qt::PlainText);
     // Only a box shown over an active window hands the activation back to it.
     bool overActiveWindow = QApplication::activeWindow() != nullptr;
     g_errorBoxClosed = overActiveWindow;
-    ExecModal(box);
+    execModal(box);
 }
 
-bool ConsumeErrorBoxActivation() {
+bool consumeErrorBoxActivation() {
     bool was = g_errorBoxClosed;
     g_errorBoxClosed = false;
     return was;
 }
 
-bool ActivatedFromAnotherWindow(const QWidget* window) {
+bool activatedFromAnotherWindow(const QWidget* window) {
     return g_activatedBefore.data() != window;
 }

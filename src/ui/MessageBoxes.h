@@ -11,38 +11,38 @@ class QMessageBox;
 class QWidget;
 
 // The executable's name without folder and extension, every character after the first in lower case.
-QString ApplicationTitle();
+QString applicationTitle();
 
 // Shows a modal dialog and, when it closes, hands activation back to the window that had it, so the
 // main window's activation handler runs as on any desktop. Returns the dialog's result.
-int ExecModal(QDialog& dialog);
+int execModal(QDialog& dialog);
 
 // Modal box with the text, no icon and one "OK" button; returns when the operator closes it.
-void ShowNotice(const std::string& text);
+void showNoticeBox(const std::string& text);
 
 // Error icon, OK, the application title; a "." is added when the last character sorts after ".".
-void ShowErrorBox(const std::string& message);
-// The text ShowErrorBox shows for a message.
-std::string ErrorBoxText(const std::string& message);
+void showErrorBox(const std::string& message);
+// The text showErrorBox shows for a message.
+std::string errorBoxText(const std::string& message);
 
 // The plain text Ctrl+C puts on the clipboard for a box: frame lines, caption, text, buttons.
-QString MessageBoxClipboardText(const QMessageBox& box);
+QString messageBoxClipboardText(const QMessageBox& box);
 
 // True once after an error box closed: the main window's activation after it is not the operator's.
-bool ConsumeErrorBoxActivation();
+bool consumeErrorBoxActivation();
 
 // True while a window's activation comes from another of the program's windows; false when the focus comes
 // back from another program to the window that had it, which is no reason to move the operator's focus.
-bool ActivatedFromAnotherWindow(const QWidget* window);
+bool activatedFromAnotherWindow(const QWidget* window);
 
-// Runs one event handler; an error that escapes it is shown with ShowErrorBox and the program goes on.
+// Runs one event handler; an error that escapes it is shown with showErrorBox and the program goes on.
 template <class Handler>
-void RunHandler(Handler&& handler) {
+void runHandler(Handler&& handler) {
     try {
         handler();
     } catch (const std::exception& e) {
-        ShowErrorBox(e.what());
+        showErrorBox(e.what());
     } catch (...) {
-        ShowErrorBox("Unknown error");
+        showErrorBox("Unknown error");
     }
 }

@@ -6,13 +6,13 @@
 
 namespace {
 
-bool IsBlank(char c) {
+bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
 } // namespace
 
-bool IsStorableUserName(const std::string& name) {
+bool isStorableUserName(const std::string& name) {
     if (name.empty() || name.size() > ProfileFile::MaxValueLength || name.find('=') != std::string::npos) {
         return false;
     }
@@ -21,35 +21,35 @@ bool IsStorableUserName(const std::string& name) {
     }
     const char first = name.front();
     const char last = name.back();
-    if (first == '[' || first == ';' || IsBlank(first) || IsBlank(last)) {
+    if (first == '[' || first == ';' || isBlank(first) || isBlank(last)) {
         return false;
     }
     return !(name.size() >= 2 && (first == '"' || first == '\'') && last == first);
 }
 
-bool AddUser(std::vector<std::string>& userList, ProfileFile& config, const std::string& name) {
-    if (!IsStorableUserName(name) || FindUser(userList, name)) {
+bool addUser(std::vector<std::string>& userList, ProfileFile& config, const std::string& name) {
+    if (!isStorableUserName(name) || findUser(userList, name)) {
         return false;
     }
     // The file first: when it cannot be written, the list must not show a user the file does not hold.
-    config.WriteString(UsersSection, name, name);
+    config.writeString(UsersSection, name, name);
     userList.push_back(name + "=" + name);
     return true;
 }
 
-bool DeleteUser(std::vector<std::string>& userList, ProfileFile& config, const std::string& name, Operator& op) {
+bool deleteUser(std::vector<std::string>& userList, ProfileFile& config, const std::string& name, Operator& op) {
     if (name == AdministratorName) {
         op.showNotice(DeleteAdministratorMessage);
         return false;
     }
-    config.DeleteKey(UsersSection, name);
-    if (std::optional<size_t> index = FindUser(userList, name)) {
+    config.deleteKey(UsersSection, name);
+    if (std::optional<size_t> index = findUser(userList, name)) {
         userList.erase(userList.begin() + static_cast<std::ptrdiff_t>(*index));
     }
     return true;
 }
 
-bool CheckNewPassword(const std::string& newPassword, const std::string& confirmation, Operator& op) {
+bool checkNewPassword(const std::string& newPassword, const std::string& confirmation, Operator& op) {
     if (newPassword != confirmation) {
         op.showNotice(PasswordsDifferMessage);
         return false;
@@ -62,11 +62,11 @@ bool CheckNewPassword(const std::string& newPassword, const std::string& confirm
     return true;
 }
 
-void SetUserPassword(std::vector<std::string>& userList, ProfileFile& config, const std::string& typedName,
+void setUserPassword(std::vector<std::string>& userList, ProfileFile& config, const std::string& typedName,
                      const std::string& newPassword) {
-    config.WriteString(UsersSection, typedName, newPassword);
+    config.writeString(UsersSection, typedName, newPassword);
     const std::string entry = typedName + "=" + newPassword;
-    if (std::optional<size_t> index = FindUser(userList, typedName)) {
+    if (std::optional<size_t> index = findUser(userList, typedName)) {
         userList[*index] = entry;
     } else {
         userList.push_back(entry);

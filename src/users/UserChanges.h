@@ -1,8 +1,8 @@
 // Adding and deleting users and setting passwords, each applied to the user list and to [users] at once.
 #pragma once
 
-#include "app/Operator.h"
-#include "app/ProfileFile.h"
+#include "base/Operator.h"
+#include "base/ProfileFile.h"
 
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@ inline constexpr const char* PasswordSetToNameMessage =
 inline constexpr const char* DeleteAdministratorMessage = "It is not allowed to delete the administrator";
 inline constexpr const char* PasswordsDifferMessage = "New passwords don't match.";
 inline constexpr const char* PasswordTooLongMessage = "A password can have at most 2047 characters.";
-// Shown for a name IsStorableUserName refuses, so the operator knows why nothing was added.
+// Shown for a name isStorableUserName refuses, so the operator knows why nothing was added.
 inline constexpr const char* UnstorableUserNameMessage =
     "This user name cannot be stored: no \"=\" or control characters, no blank at either end, no \"[\" or \";\" "
     "at the start, no quotes around it, at most 2047 characters.";
@@ -22,25 +22,25 @@ inline constexpr const char* UnstorableUserNameMessage =
 // (read as a section or a comment, which would hide this and the following users), no blank at either
 // end (trimmed on reading), not wrapped in quotes (removed from the value on reading), not longer than a
 // value that reading gives back whole (the new user's password is the name).
-bool IsStorableUserName(const std::string& name);
+bool isStorableUserName(const std::string& name);
 
 // Adds a user whose password is the name: [users] is written first, then the entry is appended.
 // Returns false, changing nothing, for a name that is not storable or already in the list with letter
 // case ignored. Throws Error "Unable to write to <file>" with the list unchanged.
-bool AddUser(std::vector<std::string>& userList, ProfileFile& config, const std::string& name);
+bool addUser(std::vector<std::string>& userList, ProfileFile& config, const std::string& name);
 
 // Deletes a user: the key is removed from [users] first, then the first entry of that name (letter case
 // ignored). The name exactly "admin" is refused with "It is not allowed to delete the administrator"
 // through op. Returns true when the user was deleted. Throws Error "Unable to write to <file>" with the
 // list unchanged.
-bool DeleteUser(std::vector<std::string>& userList, ProfileFile& config, const std::string& name, Operator& op);
+bool deleteUser(std::vector<std::string>& userList, ProfileFile& config, const std::string& name, Operator& op);
 
 // True when both new passwords are the same text (letter case counts) and the configuration file can
 // give it back whole; otherwise shows "New passwords don't match." or the length message through op.
-bool CheckNewPassword(const std::string& newPassword, const std::string& confirmation, Operator& op);
+bool checkNewPassword(const std::string& newPassword, const std::string& confirmation, Operator& op);
 
 // Writes typedName=newPassword into [users], then rewrites the entry of that name (letter case ignored)
 // as the name as typed, "=", the new password; appends one when there is none, so the list stays in step
 // with the file. Throws Error "Unable to write to <file>" with the list unchanged.
-void SetUserPassword(std::vector<std::string>& userList, ProfileFile& config, const std::string& typedName,
+void setUserPassword(std::vector<std::string>& userList, ProfileFile& config, const std::string& typedName,
                      const std::string& newPassword);

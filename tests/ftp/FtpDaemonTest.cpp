@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string Bytes(size_t size, unsigned seed, bool withCr = true) {
+std::string bytes(size_t size, unsigned seed, bool withCr = true) {
     std::mt19937 random(seed);
     std::string bytes(size, '\0');
     for (char& c : bytes) {
@@ -21,35 +21,35 @@ std::string Bytes(size_t size, unsigned seed, bool withCr = true) {
     return bytes;
 }
 
-void PointAt(FtpClient& client, const FtpDaemon& daemon) {
-    client.Host = "127.0.0.1";
-    client.Port = daemon.Port();
-    client.Username = daemon.User();
-    client.Password = daemon.Password();
+void pointAt(FtpClient& client, const FtpDaemon& daemon) {
+    client.host = "127.0.0.1";
+    client.port = daemon.port();
+    client.username = daemon.user();
+    client.password = daemon.password();
     // Bounds for a faulty exchange; a healthy one takes milliseconds.
-    client.ConnectTimeout = 10000;
-    client.ReplyTimeout = 10000;
-    client.DataConnectTimeout = 10000;
+    client.connectTimeout = 10000;
+    client.replyTimeout = 10000;
+    client.dataConnectTimeout = 10000;
 }
 
 // One transmission as the transmit command makes it: Connect, Upload, Disconnect.
-void Transmit(const FtpDaemon& daemon, const std::string& localPath, const std::string& remoteName) {
+void transmit(const FtpDaemon& daemon, const std::string& localPath, const std::string& remoteName) {
     FtpClient client;
-    PointAt(client, daemon);
-    client.Connect();
-    client.Upload(localPath, remoteName);
-    client.Disconnect();
+    pointAt(client, daemon);
+    client.connect();
+    client.upload(localPath, remoteName);
+    client.disconnect();
 }
 
-std::string RefusedLoginMessage(const FtpDaemon& daemon, int* code) {
+std::string refusedLoginMessage(const FtpDaemon& daemon, int* code) {
     FtpClient client;
-    PointAt(client, daemon);
-    client.Password = "wrong";
+    pointAt(client, daemon);
+    client.password = "wrong";
     try {
-        client.Connect();
+        client.connect();
     } catch (const ReplyError& e) {
-        *code = e.Code();
-        EXPECT_EQ(client.ConnectionState(), TcpConnection::State::Closed);
+        *code = e.code();
+        EXPECT_EQ(client.connectionState(), TcpConnection::State::Closed);
         return e.what();
     }
     return "(logged in)";
@@ -63,8 +63,8 @@ struct UploadCase {
 TEST(VsftpdTest, UploadsArriveByteForByteAfterTheExpectedDialogue) {
     const UploadCase cases[] = {
         {"empty.dat", ""},
-        {"one-chunk.dat", Bytes(32768, 1)},
-        {"chunk-and-one.dat", Bytes(32769, 2)},
+        {"one-chunk.dat", bytes(32768, 1)},
+        {"chunk-and-one.dat", bytes(32769, 2)},
         {"crlf.dat", "0000001W  C1    12345678      \r\n0000001L  C1    00000001      \r\n"},
         {"lone-lf.dat", "first\nsecond\n\nlast\n"},
     };
@@ -73,15 +73,15 @@ TEST(VsftpdTest, UploadsArriveByteForByteAfterTheExpectedDialogue) {
     std::vector<std::string> expected;
     for (const UploadCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Transmit(daemon, dir.Write(c.name, c.bytes), c.name);
-        ASSERT_TRUE(daemon.HasStored(c.name));
-        EXPECT_EQ(daemon.ReadStored(c.name), c.bytes);
+        transmit(daemon, dir.write(c.name, c.bytes), c.name);
+        ASSERT_TRUE(daemon.hasStored(c.name));
+        EXPECT_EQ(daemon.readStored(c.name), c.bytes);
         expected.insert(expected.end(), {"USER anonymous", "PASS <password>", "TYPE A", "SYST"});
         expected.push_back("STOR " + std::string(c.name));
     }
 
-    ASSERT_TRUE(daemon.WaitUntilIdle());
-    auto commands = daemon.Commands();
+    ASSERT_TRUE(daemon.waitUntilIdle());
+    auto commands = daemon.commands();
     // vsftpd logs every session; keep all but the PORT lines, whose ports vary, and check those apart.
     std::vector<std::string> withoutPort;
     for (const std::string& command : commands) {
@@ -98,36 +98,36 @@ TEST(VsftpdTest, UploadsArriveByteForByteAfterTheExpectedDialogue) {
 TEST(VsftpdTest, AnEmptyRemoteNameLetsTheServerChooseTheName) {
     VsftpdDaemon daemon;
     TempDir dir;
-    Transmit(daemon, dir.Write("varlodata.dat", "stou\r\n"), "");
-    auto names = daemon.StoredNames();
+    transmit(daemon, dir.write("varlodata.dat", "stou\r\n"), "");
+    auto names = daemon.storedNames();
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(daemon.ReadStored(names[0]), "stou\r\n");
-    ASSERT_TRUE(daemon.WaitUntilIdle());
+    EXPECT_EQ(daemon.readStored(names[0]), "stou\r\n");
+    ASSERT_TRUE(daemon.waitUntilIdle());
     // vsftpd's log drops the trailing blank; the exact line is checked against the scripted server.
-    EXPECT_EQ(daemon.Commands().back(), "STOU");
+    EXPECT_EQ(daemon.commands().back(), "STOU");
 }
 
 TEST(VsftpdTest, AWrongPasswordIsRefusedWithTheServersText) {
     VsftpdDaemon daemon;
     int code = 0;
-    EXPECT_EQ(RefusedLoginMessage(daemon, &code), "Login incorrect.\r\n");
+    EXPECT_EQ(refusedLoginMessage(daemon, &code), "Login incorrect.\r\n");
     EXPECT_EQ(code, 530);
 }
 
 TEST(PyftpdlibTest, UploadsWorkWhenTheServerConnectsWhileHandlingPort) {
     PyftpdlibDaemon daemon;
     TempDir dir;
-    const std::string binary = Bytes(32769, 3, false);
-    Transmit(daemon, dir.Write("a.dat", binary), "a.dat");
-    EXPECT_EQ(daemon.ReadStored("a.dat"), binary);
+    const std::string binary = bytes(32769, 3, false);
+    transmit(daemon, dir.write("a.dat", binary), "a.dat");
+    EXPECT_EQ(daemon.readStored("a.dat"), binary);
     // pyftpdlib itself turns CR LF into LF in TYPE A.
-    Transmit(daemon, dir.Write("b.dat", "one\r\ntwo\r\n"), "b.dat");
-    EXPECT_EQ(daemon.ReadStored("b.dat"), "one\ntwo\n");
-    Transmit(daemon, dir.Write("c.dat", "chosen by the server\n"), "");
-    EXPECT_EQ(daemon.StoredNames().size(), 3u);
+    transmit(daemon, dir.write("b.dat", "one\r\ntwo\r\n"), "b.dat");
+    EXPECT_EQ(daemon.readStored("b.dat"), "one\ntwo\n");
+    transmit(daemon, dir.write("c.dat", "chosen by the server\n"), "");
+    EXPECT_EQ(daemon.storedNames().size(), 3u);
 
-    ASSERT_TRUE(daemon.WaitUntilIdle());
-    auto commands = daemon.Commands();
+    ASSERT_TRUE(daemon.waitUntilIdle());
+    auto commands = daemon.commands();
     ASSERT_EQ(commands.size(), 18u);
     EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + 4),
               (std::vector<std::string>{"USER varlo", "PASS s3cret", "TYPE A", "SYST"}));
@@ -140,7 +140,7 @@ TEST(PyftpdlibTest, UploadsWorkWhenTheServerConnectsWhileHandlingPort) {
 TEST(PyftpdlibTest, AWrongPasswordIsRefusedWithTheServersText) {
     PyftpdlibDaemon daemon;
     int code = 0;
-    EXPECT_EQ(RefusedLoginMessage(daemon, &code), "Authentication failed.\r\n");
+    EXPECT_EQ(refusedLoginMessage(daemon, &code), "Authentication failed.\r\n");
     EXPECT_EQ(code, 530);
 }
 

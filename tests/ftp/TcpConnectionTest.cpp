@@ -16,15 +16,15 @@
 namespace {
 
 // Connects with waits short enough that a fault fails the test quickly instead of hanging it.
-void Open(TcpConnection& connection, const ScriptedFtpServer& server, const std::string& host = "127.0.0.1") {
-    connection.Host = host;
-    connection.Port = server.Port();
-    connection.ReplyTimeout = 5000;
-    connection.ConnectTimeout = 5000;
-    connection.Connect();
+void open(TcpConnection& connection, const ScriptedFtpServer& server, const std::string& host = "127.0.0.1") {
+    connection.host = host;
+    connection.port = server.port();
+    connection.replyTimeout = 5000;
+    connection.connectTimeout = 5000;
+    connection.connect();
 }
 
-template <typename Kind, typename Action> std::string MessageOf(Action action) {
+template <typename Kind, typename Action> std::string messageOf(Action action) {
     try {
         action();
     } catch (const Kind& e) {
@@ -69,21 +69,21 @@ TEST(TcpConnectionTest, ReadReplyParsesLinesAndFindsTheReplyEnd) {
     for (const ReplyCase& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedFtpServer server;
-        server.Send(c.bytes + "999 end\r\n");
-        server.Start();
+        server.send(c.bytes + "999 end\r\n");
+        server.start();
         TcpConnection connection;
-        Open(connection, server);
+        open(connection, server);
 
-        EXPECT_EQ(connection.ReadReply(), c.code);
-        EXPECT_EQ(connection.LastReply().Code, c.code);
-        EXPECT_EQ(connection.LastReply().CodeText, c.codeText);
-        EXPECT_EQ(connection.LastReply().Text, c.text);
-        EXPECT_EQ(connection.ReadReply(), c.nextCode);
+        EXPECT_EQ(connection.readReply(), c.code);
+        EXPECT_EQ(connection.lastReply().code, c.code);
+        EXPECT_EQ(connection.lastReply().codeText, c.codeText);
+        EXPECT_EQ(connection.lastReply().text, c.text);
+        EXPECT_EQ(connection.readReply(), c.nextCode);
         if (c.nextCode != 999) {
-            EXPECT_EQ(connection.ReadReply(), 999);
+            EXPECT_EQ(connection.readReply(), 999);
         }
-        connection.Disconnect();
-        EXPECT_EQ(server.Finish(), "");
+        connection.disconnect();
+        EXPECT_EQ(server.finish(), "");
     }
 }
 
@@ -100,65 +100,65 @@ TEST(TcpConnectionTest, RejectedReplyCarriesCodeAndTextLines) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
         ScriptedFtpServer server;
-        server.Send(c.bytes);
-        server.Start();
+        server.send(c.bytes);
+        server.start();
         TcpConnection connection;
-        Open(connection, server);
+        open(connection, server);
         try {
-            connection.ReadReply({220, 230});
+            connection.readReply({220, 230});
             ADD_FAILURE() << "no ReplyError";
         } catch (const ReplyError& e) {
-            EXPECT_EQ(e.Code(), c.code);
+            EXPECT_EQ(e.code(), c.code);
             EXPECT_EQ(std::string(e.what()), c.message);
         }
-        EXPECT_EQ(connection.LastReply().Code, c.code);
-        EXPECT_TRUE(connection.IsConnected());
-        connection.Disconnect();
-        EXPECT_EQ(server.Finish(), "");
+        EXPECT_EQ(connection.lastReply().code, c.code);
+        EXPECT_TRUE(connection.isConnected());
+        connection.disconnect();
+        EXPECT_EQ(server.finish(), "");
     }
 }
 
 TEST(TcpConnectionTest, SendCommandSendsTheLineWithCrLfAndChecksTheCode) {
     ScriptedFtpServer server;
-    server.Answer("200 one").Answer("331 two").Answer("502 three");
-    server.Start();
+    server.answer("200 one").answer("331 two").answer("502 three");
+    server.start();
     TcpConnection connection;
-    Open(connection, server);
+    open(connection, server);
 
-    EXPECT_EQ(connection.SendCommand("NOOP", 200), 200);
-    EXPECT_EQ(connection.SendCommand("USER a b", -1), 331);
-    EXPECT_THROW(connection.SendCommand("SYST", std::vector<int>{200, 215}), ReplyError);
-    connection.Disconnect();
-    EXPECT_EQ(server.Finish(), "");
-    EXPECT_EQ(server.Commands(), (std::vector<std::string>{"NOOP", "USER a b", "SYST"}));
+    EXPECT_EQ(connection.sendCommand("NOOP", 200), 200);
+    EXPECT_EQ(connection.sendCommand("USER a b", -1), 331);
+    EXPECT_THROW(connection.sendCommand("SYST", std::vector<int>{200, 215}), ReplyError);
+    connection.disconnect();
+    EXPECT_EQ(server.finish(), "");
+    EXPECT_EQ(server.commands(), (std::vector<std::string>{"NOOP", "USER a b", "SYST"}));
 }
 
 TEST(TcpConnectionTest, LinesAreLimitedToMaxLineLengthBeforeTheLf) {
     // 16384 bytes before the LF, the CR among them, is the longest line accepted.
     {
         ScriptedFtpServer server;
-        server.Send(std::string(16383, 'x') + "\r\n" + std::string(16384, 'y') + "\r\n");
-        server.Start();
+        server.send(std::string(16383, 'x') + "\r\n" + std::string(16384, 'y') + "\r\n");
+        server.start();
         TcpConnection connection;
-        Open(connection, server);
-        EXPECT_EQ(connection.ReadLine(), std::string(16383, 'x'));
-        EXPECT_EQ(MessageOf<LineTooLong>([&] { connection.ReadLine(); }), "Max line length exceeded.");
-        EXPECT_TRUE(connection.IsConnected());
-        connection.Disconnect();
-        EXPECT_EQ(server.Finish(), "");
+        open(connection, server);
+        EXPECT_EQ(connection.readLine(), std::string(16383, 'x'));
+        EXPECT_EQ(messageOf<LineTooLong>([&] { connection.readLine(); }), "Max line length exceeded.");
+        EXPECT_TRUE(connection.isConnected());
+        connection.disconnect();
+        EXPECT_EQ(server.finish(), "");
     }
     // Without any LF, more than the limit fails at once rather than waiting for more data.
     {
         ScriptedFtpServer server;
-        server.Send(std::string(16385, 'z'));
-        server.Start();
+        server.send(std::string(16385, 'z'));
+        server.start();
         TcpConnection connection;
-        Open(connection, server);
-        connection.ReplyTimeout = 0;
-        connection.ReadTimeout = 5000;
-        EXPECT_EQ(MessageOf<LineTooLong>([&] { connection.ReadLine(); }), "Max line length exceeded.");
-        connection.Disconnect();
-        EXPECT_EQ(server.Finish(), "");
+        open(connection, server);
+        connection.replyTimeout = 0;
+        connection.readTimeout = 5000;
+        EXPECT_EQ(messageOf<LineTooLong>([&] { connection.readLine(); }), "Max line length exceeded.");
+        connection.disconnect();
+        EXPECT_EQ(server.finish(), "");
     }
     // A multi-line reply is bounded as a whole, so a server that never ends one cannot fill memory: 20 lines of 64
     // bytes and the end line of 7 make 1287.
@@ -169,44 +169,44 @@ TEST(TcpConnectionTest, LinesAreLimitedToMaxLineLengthBeforeTheLf) {
             reply += "220-" + std::string(60, 'x') + "\r\n";
         }
         ScriptedFtpServer server;
-        server.Send(reply + "220 end\r\n");
-        server.Start();
+        server.send(reply + "220 end\r\n");
+        server.start();
         TcpConnection connection;
-        Open(connection, server);
-        connection.MaxReplyLength = limit;
-        EXPECT_EQ(MessageOf<LineTooLong>([&] { connection.ReadReply(); }),
+        open(connection, server);
+        connection.maxReplyLength = limit;
+        EXPECT_EQ(messageOf<LineTooLong>([&] { connection.readReply(); }),
                   limit == 1287 ? "(no error)" : "Max line length exceeded.");
-        connection.Disconnect();
-        EXPECT_EQ(server.Finish(), "");
+        connection.disconnect();
+        EXPECT_EQ(server.finish(), "");
     }
 }
 
 TEST(TcpConnectionTest, PeerCloseAfterACompleteReplyAndInTheMiddleOfALine) {
     {
         ScriptedFtpServer server;
-        server.Reply("220 ok").CloseControl();
-        server.Start();
+        server.reply("220 ok").closeControl();
+        server.start();
         TcpConnection connection;
-        Open(connection, server);
-        EXPECT_EQ(connection.ReadReply(), 220);
-        EXPECT_EQ(MessageOf<ConnectionClosed>([&] { connection.ReadReply(); }), "Connection Closed Gracefully.");
-        EXPECT_EQ(connection.ConnectionState(), TcpConnection::State::Shut);
-        EXPECT_FALSE(connection.IsConnected());
-        EXPECT_EQ(MessageOf<ConnectionClosed>([&] { connection.WriteLine("NOOP"); }), "Connection Closed Gracefully.");
-        connection.Disconnect();
-        EXPECT_EQ(connection.ConnectionState(), TcpConnection::State::Closed);
-        EXPECT_EQ(server.Finish(), "");
+        open(connection, server);
+        EXPECT_EQ(connection.readReply(), 220);
+        EXPECT_EQ(messageOf<ConnectionClosed>([&] { connection.readReply(); }), "Connection Closed Gracefully.");
+        EXPECT_EQ(connection.connectionState(), TcpConnection::State::Shut);
+        EXPECT_FALSE(connection.isConnected());
+        EXPECT_EQ(messageOf<ConnectionClosed>([&] { connection.writeLine("NOOP"); }), "Connection Closed Gracefully.");
+        connection.disconnect();
+        EXPECT_EQ(connection.connectionState(), TcpConnection::State::Closed);
+        EXPECT_EQ(server.finish(), "");
     }
     {
         ScriptedFtpServer server;
-        server.Send("220 partial").CloseControl();
-        server.Start();
+        server.send("220 partial").closeControl();
+        server.start();
         TcpConnection connection;
-        Open(connection, server);
-        EXPECT_EQ(MessageOf<ConnectionClosed>([&] { connection.ReadReply(); }), "Connection Closed Gracefully.");
-        EXPECT_EQ(MessageOf<ConnectionClosed>([&] { connection.ReadLine(); }), "Connection Closed Gracefully.");
-        connection.Disconnect();
-        EXPECT_EQ(server.Finish(), "");
+        open(connection, server);
+        EXPECT_EQ(messageOf<ConnectionClosed>([&] { connection.readReply(); }), "Connection Closed Gracefully.");
+        EXPECT_EQ(messageOf<ConnectionClosed>([&] { connection.readLine(); }), "Connection Closed Gracefully.");
+        connection.disconnect();
+        EXPECT_EQ(server.finish(), "");
     }
 }
 
@@ -217,83 +217,83 @@ TEST(TcpConnectionTest, ASilentServerEndsTheWaitWithReadTimeout) {
     } cases[] = {{300, 0}, {0, 300}};
     for (const auto& c : cases) {
         ScriptedFtpServer server;
-        server.Start();
+        server.start();
         TcpConnection connection;
-        Open(connection, server);
-        connection.ReplyTimeout = c.replyTimeout;
-        connection.ReadTimeout = c.readTimeout;
-        EXPECT_EQ(MessageOf<ReadTimedOut>([&] { connection.ReadReply(); }), "Read Timeout");
-        EXPECT_TRUE(connection.IsConnected());
-        connection.Disconnect();
-        EXPECT_EQ(server.Finish(), "");
+        open(connection, server);
+        connection.replyTimeout = c.replyTimeout;
+        connection.readTimeout = c.readTimeout;
+        EXPECT_EQ(messageOf<ReadTimedOut>([&] { connection.readReply(); }), "Read Timeout");
+        EXPECT_TRUE(connection.isConnected());
+        connection.disconnect();
+        EXPECT_EQ(server.finish(), "");
     }
 }
 
 TEST(TcpConnectionTest, LocalhostInAnyCaseAndDottedAddressesConnectWithoutLookUp) {
     ScriptedFtpServer server;
-    server.AcceptControl().AcceptControl().AcceptControl();
-    server.Start();
+    server.acceptControl().acceptControl().acceptControl();
+    server.start();
     for (const char* host : {"LOCALHOST", "localhost", "LocalHost", "127.0.0.1"}) {
         SCOPED_TRACE(host);
         TcpConnection connection;
-        Open(connection, server, host);
-        EXPECT_TRUE(connection.IsConnected());
-        EXPECT_EQ(connection.LocalAddress(), "127.0.0.1");
-        EXPECT_EQ(connection.PeerAddress(), "127.0.0.1");
-        EXPECT_EQ(connection.PeerPort(), server.Port());
-        EXPECT_NE(connection.LocalPort(), 0);
-        connection.Disconnect();
+        open(connection, server, host);
+        EXPECT_TRUE(connection.isConnected());
+        EXPECT_EQ(connection.localAddress(), "127.0.0.1");
+        EXPECT_EQ(connection.peerAddress(), "127.0.0.1");
+        EXPECT_EQ(connection.peerPort(), server.port());
+        EXPECT_NE(connection.localPort(), 0);
+        connection.disconnect();
     }
-    EXPECT_EQ(server.Finish(), "");
+    EXPECT_EQ(server.finish(), "");
 }
 
 TEST(TcpConnectionTest, ConnectStateRules) {
     ScriptedFtpServer server;
-    server.Reply("220 hello");
-    server.Start();
+    server.reply("220 hello");
+    server.start();
     TcpConnection connection;
-    EXPECT_EQ(MessageOf<NotConnected>([&] { connection.WriteLine("NOOP"); }), "Not Connected");
-    EXPECT_EQ(MessageOf<NotConnected>([&] { connection.ReadLine(); }), "Not Connected");
-    connection.Disconnect(); // nothing to close
+    EXPECT_EQ(messageOf<NotConnected>([&] { connection.writeLine("NOOP"); }), "Not Connected");
+    EXPECT_EQ(messageOf<NotConnected>([&] { connection.readLine(); }), "Not Connected");
+    connection.disconnect(); // nothing to close
 
-    Open(connection, server);
-    EXPECT_EQ(MessageOf<AlreadyConnected>([&] { connection.Connect(); }), "Already connected.");
-    EXPECT_TRUE(connection.IsConnected());
-    EXPECT_EQ(connection.ReadReply(), 220); // the connection was left as it was
+    open(connection, server);
+    EXPECT_EQ(messageOf<AlreadyConnected>([&] { connection.connect(); }), "Already connected.");
+    EXPECT_TRUE(connection.isConnected());
+    EXPECT_EQ(connection.readReply(), 220); // the connection was left as it was
 
-    connection.Disconnect();
-    EXPECT_EQ(connection.ConnectionState(), TcpConnection::State::Closed);
-    EXPECT_EQ(MessageOf<NotConnected>([&] { connection.WriteLine("NOOP"); }), "Not Connected");
-    EXPECT_EQ(server.Finish(), "");
-    EXPECT_TRUE(server.Commands().empty());
+    connection.disconnect();
+    EXPECT_EQ(connection.connectionState(), TcpConnection::State::Closed);
+    EXPECT_EQ(messageOf<NotConnected>([&] { connection.writeLine("NOOP"); }), "Not Connected");
+    EXPECT_EQ(server.finish(), "");
+    EXPECT_TRUE(server.commands().empty());
 }
 
 TEST(TcpConnectionTest, ARefusedConnectionIsSocketError10061AndConnectMayStartAfresh) {
     int port;
     {
         ScriptedFtpServer gone; // a port that nobody listens on once it is destroyed
-        port = gone.Port();
+        port = gone.port();
     }
     TcpConnection connection;
-    connection.Host = "127.0.0.1";
-    connection.Port = port;
+    connection.host = "127.0.0.1";
+    connection.port = port;
     try {
-        connection.Connect();
+        connection.connect();
         ADD_FAILURE() << "connected to a closed port";
     } catch (const SocketError& e) {
-        EXPECT_EQ(e.Number(), 10061);
+        EXPECT_EQ(e.number(), 10061);
         EXPECT_EQ(std::string(e.what()), "Socket Error # 10061\r\nConnection refused.");
     }
-    EXPECT_EQ(connection.ConnectionState(), TcpConnection::State::Shut);
-    EXPECT_FALSE(connection.IsConnected());
+    EXPECT_EQ(connection.connectionState(), TcpConnection::State::Shut);
+    EXPECT_FALSE(connection.isConnected());
 
     ScriptedFtpServer server;
-    server.Reply("220 again");
-    server.Start();
-    Open(connection, server);
-    EXPECT_EQ(connection.ReadReply(), 220);
-    connection.Disconnect();
-    EXPECT_EQ(server.Finish(), "");
+    server.reply("220 again");
+    server.start();
+    open(connection, server);
+    EXPECT_EQ(connection.readReply(), 220);
+    connection.disconnect();
+    EXPECT_EQ(server.finish(), "");
 }
 
 TEST(TcpConnectionTest, AConnectThatIsNeverAnsweredEndsAfterConnectTimeout) {
@@ -310,11 +310,11 @@ TEST(TcpConnectionTest, AConnectThatIsNeverAnsweredEndsAfterConnectTimeout) {
     ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
     TcpConnection connection;
-    connection.Host = "127.0.0.1";
-    connection.Port = ntohs(address.sin_port);
-    connection.ConnectTimeout = 300;
-    EXPECT_EQ(MessageOf<SocketError>([&] { connection.Connect(); }), "Socket Error # 10060\r\nConnection timed out.");
-    EXPECT_FALSE(connection.IsConnected());
+    connection.host = "127.0.0.1";
+    connection.port = ntohs(address.sin_port);
+    connection.connectTimeout = 300;
+    EXPECT_EQ(messageOf<SocketError>([&] { connection.connect(); }), "Socket Error # 10060\r\nConnection timed out.");
+    EXPECT_FALSE(connection.isConnected());
     close(filler);
     close(listener);
 }
@@ -338,14 +338,14 @@ TEST(TcpConnectionTest, SocketErrorMessagesUseWindowsSocketsNumbers) {
         {ENOTEMPTY, 10066, "Socket Error # 10066\r\nDirectory not empty"},
     };
     for (const auto& c : fromErrno) {
-        EXPECT_EQ(WsaNumberFromErrno(c.error), c.number);
+        EXPECT_EQ(wsaNumberFromErrno(c.error), c.number);
         EXPECT_EQ(std::string(SocketError(c.number).what()), c.message);
     }
-    EXPECT_EQ(WsaNumberFromLookupError(EAI_NONAME, 0), 11001);
+    EXPECT_EQ(wsaNumberFromLookupError(EAI_NONAME, 0), 11001);
     EXPECT_EQ(std::string(SocketError(11001).what()), "Socket Error # 11001\r\nHost not found.");
-    EXPECT_EQ(WsaNumberFromLookupError(EAI_AGAIN, 0), 11002);
+    EXPECT_EQ(wsaNumberFromLookupError(EAI_AGAIN, 0), 11002);
     EXPECT_EQ(std::string(SocketError(11002).what()), "Socket Error # 11002\r\n");
-    EXPECT_EQ(SocketError(10061).Number(), 10061);
+    EXPECT_EQ(SocketError(10061).number(), 10061);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "mapping/MappingList.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -40,18 +40,18 @@ TEST(MappingList, ReadsAndWritesFilesByteForByte) {
     TempDir dir;
     for (const auto& c : ReadCases) {
         SCOPED_TRACE(c.what);
-        std::string path = dir.Write("Fields.txt", c.file);
-        MappingList list = MappingList::LoadMappingFile(path);
-        EXPECT_FALSE(list.Unreadable());
+        std::string path = dir.write("Fields.txt", c.file);
+        MappingList list = MappingList::loadMappingFile(path);
+        EXPECT_FALSE(list.unreadable());
         EXPECT_EQ(list.Entries(), c.entries);
-        list.Save(dir.File("Out.txt"));
-        EXPECT_EQ(dir.Read("Out.txt"), c.saved);
-        EXPECT_TRUE(std::filesystem::exists(dir.File("Out.txt")));
+        list.save(dir.file("Out.txt"));
+        EXPECT_EQ(dir.read("Out.txt"), c.saved);
+        EXPECT_TRUE(std::filesystem::exists(dir.file("Out.txt")));
     }
 }
 
 TEST(MappingList, LooksUpTheFirstEntryIgnoringCaseAndChangesOnlyIt) {
-    MappingList list = MappingList::FromBytes("butane\tC4\r\n"
+    MappingList list = MappingList::fromBytes("butane\tC4\r\n"
                                               "NAME=XY\r\n"
                                               "BENZENE\tBZ\r\n"
                                               "benzene\tB2\r\n"
@@ -59,28 +59,28 @@ TEST(MappingList, LooksUpTheFirstEntryIgnoringCaseAndChangesOnlyIt) {
                                               "SPACES\t  \r\n"
                                               "EMPTY\t\r\n"
                                               "\xc4THAN\tAE\r\n");
-    EXPECT_EQ(list.Find("BUTANE"), 0);
-    EXPECT_EQ(list.Value("BUTANE"), "C4");
-    EXPECT_EQ(list.Find("NAME=XY"), -1);
-    EXPECT_EQ(list.Find("NAME"), -1);
-    EXPECT_EQ(list.Value("NAME"), "");
-    EXPECT_EQ(list.ValueAt(1), "");
-    EXPECT_EQ(list.Find("Benzene"), 2);
-    EXPECT_EQ(list.Value("Benzene"), "BZ");
-    EXPECT_EQ(list.Value("hand"), "SIXCHR");
-    EXPECT_EQ(list.Value("SPACES"), "  ");
-    EXPECT_EQ(list.Find("EMPTY"), 6);
-    EXPECT_EQ(list.Value("EMPTY"), "");
-    EXPECT_EQ(list.Value("\xe4than"), "AE"); // Latin-1 letters compare ignoring case too
-    EXPECT_EQ(list.Find("BUTAN"), -1);
+    EXPECT_EQ(list.find("BUTANE"), 0);
+    EXPECT_EQ(list.value("BUTANE"), "C4");
+    EXPECT_EQ(list.find("NAME=XY"), -1);
+    EXPECT_EQ(list.find("NAME"), -1);
+    EXPECT_EQ(list.value("NAME"), "");
+    EXPECT_EQ(list.valueAt(1), "");
+    EXPECT_EQ(list.find("Benzene"), 2);
+    EXPECT_EQ(list.value("Benzene"), "BZ");
+    EXPECT_EQ(list.value("hand"), "SIXCHR");
+    EXPECT_EQ(list.value("SPACES"), "  ");
+    EXPECT_EQ(list.find("EMPTY"), 6);
+    EXPECT_EQ(list.value("EMPTY"), "");
+    EXPECT_EQ(list.value("\xe4than"), "AE"); // Latin-1 letters compare ignoring case too
+    EXPECT_EQ(list.find("BUTAN"), -1);
 
-    list.Set("BUTANE", "C4X"); // new spelling, same place
-    list.Set("BENZENE", "BZN");
-    list.DeleteAt(2);
-    EXPECT_EQ(list.Find("BENZENE"), 2);
-    EXPECT_EQ(list.Value("BENZENE"), "B2");
-    list.Set("TOLUENE", "T");
-    EXPECT_EQ(list.ToBytes(), "BUTANE\tC4X\r\n"
+    list.set("BUTANE", "C4X"); // new spelling, same place
+    list.set("BENZENE", "BZN");
+    list.deleteAt(2);
+    EXPECT_EQ(list.find("BENZENE"), 2);
+    EXPECT_EQ(list.value("BENZENE"), "B2");
+    list.set("TOLUENE", "T");
+    EXPECT_EQ(list.toBytes(), "BUTANE\tC4X\r\n"
                               "NAME=XY\r\n"
                               "benzene\tB2\r\n"
                               "HAND\tSIXCHR\r\n"
@@ -92,23 +92,23 @@ TEST(MappingList, LooksUpTheFirstEntryIgnoringCaseAndChangesOnlyIt) {
 
 TEST(MappingList, MissingFileLoadsEmptyAndTheFirstSaveCreatesIt) {
     TempDir dir;
-    MappingList list = MappingList::LoadMappingFile(dir.File("Fields.txt"));
-    EXPECT_FALSE(list.Unreadable());
-    EXPECT_EQ(list.Count(), 0u);
-    list.Save(dir.File("Fields.txt"));
-    EXPECT_TRUE(std::filesystem::exists(dir.File("Fields.txt")));
-    EXPECT_EQ(dir.Read("Fields.txt"), "");
+    MappingList list = MappingList::loadMappingFile(dir.file("Fields.txt"));
+    EXPECT_FALSE(list.unreadable());
+    EXPECT_EQ(list.count(), 0u);
+    list.save(dir.file("Fields.txt"));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("Fields.txt")));
+    EXPECT_EQ(dir.read("Fields.txt"), "");
 }
 
 TEST(MappingList, FailedSaveLeavesFileAndListAsTheyWere) {
     TempDir dir;
-    std::string path = dir.Write("Fields.txt", "A\tX\r\n");
-    MappingList list = MappingList::LoadMappingFile(path);
-    list.Set("B", "Y");
+    std::string path = dir.write("Fields.txt", "A\tX\r\n");
+    MappingList list = MappingList::loadMappingFile(path);
+    list.set("B", "Y");
     chmod(path.c_str(), 0444);
-    EXPECT_THROW(list.Save(path), Error);
-    EXPECT_EQ(dir.Read("Fields.txt"), "A\tX\r\n");
-    EXPECT_EQ(list.Value("B"), "Y");
+    EXPECT_THROW(list.save(path), Error);
+    EXPECT_EQ(dir.read("Fields.txt"), "A\tX\r\n");
+    EXPECT_EQ(list.value("B"), "Y");
 }
 
 // A file that exists but could not be read must not be replaced by the empty list loaded in its place.
@@ -128,20 +128,20 @@ TEST(MappingList, UnreadableFileIsNeverOverwritten) {
     int n = 0;
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.what);
-        std::string path = dir.File("Fields" + std::to_string(++n) + ".txt");
+        std::string path = dir.file("Fields" + std::to_string(++n) + ".txt");
         kind.make(path);
-        MappingList list = MappingList::LoadMappingFile(path);
-        EXPECT_TRUE(list.Unreadable());
-        EXPECT_EQ(list.Count(), 0u);
-        list.Set("BENZENE", "BZ"); // the mapping still works in memory for this run
-        EXPECT_EQ(list.Value("BENZENE"), "BZ");
-        EXPECT_THROW(list.Save(path), Error);
+        MappingList list = MappingList::loadMappingFile(path);
+        EXPECT_TRUE(list.unreadable());
+        EXPECT_EQ(list.count(), 0u);
+        list.set("BENZENE", "BZ"); // the mapping still works in memory for this run
+        EXPECT_EQ(list.value("BENZENE"), "BZ");
+        EXPECT_THROW(list.save(path), Error);
         EXPECT_TRUE(kind.untouched(path));
         // Refused because of where the list came from, not because the target cannot be written.
-        EXPECT_THROW(list.Save(dir.File("elsewhere.txt")), Error);
-        EXPECT_FALSE(std::filesystem::exists(dir.File("elsewhere.txt")));
+        EXPECT_THROW(list.save(dir.file("elsewhere.txt")), Error);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere.txt")));
     }
-    EXPECT_EQ(MappingList::UnreadableLogLine("/opt/varlo/Fields.txt"),
+    EXPECT_EQ(MappingList::unreadableLogLine("/opt/varlo/Fields.txt"),
               "Could not read /opt/varlo/Fields.txt: mapping changes will not be saved");
 }
 
@@ -149,19 +149,19 @@ TEST(MappingList, UnreadableFileIsNeverOverwritten) {
 // Either way the file keeps its contents, because a file without write bits is refused too.
 TEST(MappingList, FileWithoutPermissionsKeepsItsContents) {
     TempDir dir;
-    std::string path = dir.Write("Fields.txt", "A\tX\r\n");
+    std::string path = dir.write("Fields.txt", "A\tX\r\n");
     chmod(path.c_str(), 0000);
-    MappingList list = MappingList::LoadMappingFile(path);
+    MappingList list = MappingList::loadMappingFile(path);
     if (geteuid() == 0) {
-        EXPECT_FALSE(list.Unreadable());
-        EXPECT_EQ(list.Value("A"), "X");
+        EXPECT_FALSE(list.unreadable());
+        EXPECT_EQ(list.value("A"), "X");
     } else {
-        EXPECT_TRUE(list.Unreadable());
+        EXPECT_TRUE(list.unreadable());
     }
-    list.Set("B", "Y");
-    EXPECT_THROW(list.Save(path), Error);
+    list.set("B", "Y");
+    EXPECT_THROW(list.save(path), Error);
     chmod(path.c_str(), 0644);
-    EXPECT_EQ(dir.Read("Fields.txt"), "A\tX\r\n");
+    EXPECT_EQ(dir.read("Fields.txt"), "A\tX\r\n");
 }
 
 } // namespace

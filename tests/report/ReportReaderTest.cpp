@@ -18,7 +18,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string Number(double v) {
+std::string number(double v) {
     if (v == NoValue) {
         return "-";
     }
@@ -28,18 +28,18 @@ std::string Number(double v) {
 }
 
 // One line per entry in sorted order: name|weight|volume, "-" for an absent value.
-Lines Render(const TComponents& components) {
+Lines render(const ComponentList& components) {
     Lines lines;
-    for (size_t i = 0; i < components.Count(); ++i) {
-        const auto& value = components.Value(i);
-        lines.push_back(components.Name(i) + "|" + Number(value.Weight) + "|" + Number(value.Volume));
+    for (size_t i = 0; i < components.count(); ++i) {
+        const auto& value = components.value(i);
+        lines.push_back(components.name(i) + "|" + number(value.weight) + "|" + number(value.volume));
     }
     return lines;
 }
 
 const std::string Buckets0[] = {"C<=5_TOTAL|0|0", "C>=6_TOTAL|0|0"};
 
-Lines WithEmptyBuckets(Lines lines) {
+Lines withEmptyBuckets(Lines lines) {
     lines.insert(lines.end(), std::begin(Buckets0), std::end(Buckets0));
     return lines;
 }
@@ -59,24 +59,24 @@ const std::string Table = "COMPONENTS\r\nNAME,GROUP,WEIGHT,VOLUME\r\n";
 const std::string Plain = "COMPONENTS\r\nNAME,WEIGHT,VOLUME\r\n";
 
 const ReportCase Cases[] = {
-    {"sample number 123", "LIMSID,123\r\n", WithEmptyBuckets({}), {}, "123", "123"},
-    {"sample number with a letter", "LIMSID,12A4\r\n", WithEmptyBuckets({}),
+    {"sample number 123", "LIMSID,123\r\n", withEmptyBuckets({}), {}, "123", "123"},
+    {"sample number with a letter", "LIMSID,12A4\r\n", withEmptyBuckets({}),
      {"Illegal sample# [0012A4]in file %P"}, "000000", "000000"},
-    {"one message per bad character", "LIMSID,A1B\r\n", WithEmptyBuckets({}),
+    {"one message per bad character", "LIMSID,A1B\r\n", withEmptyBuckets({}),
      {"Illegal sample# [000A1B]in file %P", "Illegal sample# [000A1B]in file %P"}, "000000", "000000"},
-    {"seven digits keep the earlier sample number", "LIMSID,123456\r\nLIMSID,1234567\r\n", WithEmptyBuckets({}),
+    {"seven digits keep the earlier sample number", "LIMSID,123456\r\nLIMSID,1234567\r\n", withEmptyBuckets({}),
      {"Illegal sample# [1234567]in file %P"}, "000000", "123456"},
-    {"a blank after the colon is not a digit", "LIMSID: 4711\r\n", WithEmptyBuckets({}),
+    {"a blank after the colon is not a digit", "LIMSID: 4711\r\n", withEmptyBuckets({}),
      {"Illegal sample# [0 4711]in file %P"}, "000000", "000000"},
-    {"no sample line leaves the box alone", "LIMSID\r\n", WithEmptyBuckets({}), {}, "typed", "", "typed"},
-    {"date is cut at its first colon", "REPORTDATE=2024-03-05 10:30\r\n", WithEmptyBuckets({}), {}, "", "", "",
+    {"no sample line leaves the box alone", "LIMSID\r\n", withEmptyBuckets({}), {}, "typed", "", "typed"},
+    {"date is cut at its first colon", "REPORTDATE=2024-03-05 10:30\r\n", withEmptyBuckets({}), {}, "", "", "",
      "2024-03-05 10"},
     {"butane n-paraffins are renamed and summed into C4 and C<=5", Table + "BUTANE,N-PAR.,1.5,2.5\r\n",
      {"C<=5_TOTAL|1.5|2.5", "C>=6_TOTAL|0|0", "C4 n-Paraffins|1.5|2.5", "C4_TOTAL|1.5|2.5"}},
     {"renaming needs the exact group; heavy aromatics go to C12+",
      Table + "PENTANE,I-PAR.,1,1\r\nHEAVY AROMATICS,AROM.,2,3\r\n",
      {"C<=5_TOTAL|0|0", "C>=6_TOTAL|2|3", "C12+ Aromatics|2|3", "C12+_TOTAL|2|3", "PENTANE|1|1"}},
-    {"a row with a missing column is left out", Table + "BUTANE,,1.5,2.5\r\n", WithEmptyBuckets({}), {}},
+    {"a row with a missing column is left out", Table + "BUTANE,,1.5,2.5\r\n", withEmptyBuckets({}), {}},
     {"PARAF. with volume 0 takes the paraffin sums",
      "SUMMARY GROUP\r\nGROUP,WEIGHT,VOLUME\r\nN-PAR.,2.0,1.0\r\nI-PAR.,4.0,3.0\r\nPARAF.,0,0\r\n",
      {"C<=5_TOTAL|0|0", "C>=6_TOTAL|0|0", "I-PAR.|4|3", "N-PAR.|2|1", "PARAF.|6|4"}},
@@ -88,13 +88,13 @@ const ReportCase Cases[] = {
              "TOTAL X,1,\"W\"\r\nTOTAL Y,1,'WT%'\r\n",
      {"C<=5_TOTAL|0|0", "C>=6_TOTAL|0|0", "TOTAL AROMATICS|45.2|-", "TOTAL OLEFINS|-|7"}},
     {"bad numbers in total rows have a blank before the bracket",
-     Plain + "TOTAL AROMATICS,4.5.,\"WT%\"\r\nTOTAL OLEFINS, 7 ,\"VOL%\"\r\n", WithEmptyBuckets({}),
+     Plain + "TOTAL AROMATICS,4.5.,\"WT%\"\r\nTOTAL OLEFINS, 7 ,\"VOL%\"\r\n", withEmptyBuckets({}),
      {"Bad weight [4.5.] for component [TOTAL AROMATICS]", "Bad volume [ 7 ] for component [TOTAL OLEFINS]"}},
     {"oxygen before any table, trimmed; a longer name stays; a bad number is silent",
      "%OXYGEN ,0.8\r\n%OXYGEN (WT%),1.1\r\n%OXYGEN2,X\r\n",
      {"%OXYGEN|0.8|-", "%OXYGEN (WT%)|1.1|-", "C<=5_TOTAL|0|0", "C>=6_TOTAL|0|0"}},
     {"decimal comma shifts the columns; a trailing blank is invalid, volume checked first",
-     Plain + "BENZENE,1,5,2.0\r\nTOLUENE,1.5 ,2.0\r\nXYLENE,1.5 ,2.0 \r\n", WithEmptyBuckets({"BENZENE|1|5"}),
+     Plain + "BENZENE,1,5,2.0\r\nTOLUENE,1.5 ,2.0\r\nXYLENE,1.5 ,2.0 \r\n", withEmptyBuckets({"BENZENE|1|5"}),
      {"Bad weight[1.5 ] for component [TOLUENE]", "Bad volume[2.0 ] for component [XYLENE]"}},
     {"a duplicate name is dropped but still counts in the sums",
      Table + "BENZENE,AROM.,1,2\r\nC6 AROMATICS,X,3,4\r\n",
@@ -102,39 +102,39 @@ const ReportCase Cases[] = {
     {"C10 without a blank has no group; C13 has a group but no bucket", Plain + "C10,1,2\r\nC13 X,3,4\r\n",
      {"C<=5_TOTAL|0|0", "C>=6_TOTAL|0|0", "C10|1|2", "C13 X|3|4", "C13_TOTAL|3|4"}},
     {"keywords in lower case", "components\r\nname,weight,volume\r\nbenzene,1,2\r\nlimsid=654321\r\n",
-     WithEmptyBuckets({"BENZENE|1|2"}), {}, "654321", "654321"},
-    {"a title line as the last line turns table reading off", Plain + "A,1,2\r\nGROUP", WithEmptyBuckets({"A|1|2"})},
+     withEmptyBuckets({"BENZENE|1|2"}), {}, "654321", "654321"},
+    {"a title line as the last line turns table reading off", Plain + "A,1,2\r\nGROUP", withEmptyBuckets({"A|1|2"})},
     {"a header of one token leaves table reading off", Plain + "A,1,2\r\nGROUP\r\nWEIGHT\r\nB,1,2\r\n",
-     WithEmptyBuckets({"A|1|2"})},
-    {"COLUMN3 and COLUMN 3 give 3", "COLUMN3,VOLUME\r\nCOLUMN 2,WEIGHT\r\nA,1,2\r\n", WithEmptyBuckets({"A|1|2"})},
+     withEmptyBuckets({"A|1|2"})},
+    {"COLUMN3 and COLUMN 3 give 3", "COLUMN3,VOLUME\r\nCOLUMN 2,WEIGHT\r\nA,1,2\r\n", withEmptyBuckets({"A|1|2"})},
     {"COLUMN12 gives 12: the twelfth token", "COLUMN12,VOLUME\r\nCOLUMN2,WEIGHT\r\nA,1,2,3,4,5,6,7,8,9,10,11,12\r\n",
-     WithEmptyBuckets({"A|1|11"})},
+     withEmptyBuckets({"A|1|11"})},
     {"COLUMN 12 gives 1, which unsets the volume column",
      "COLUMN3,VOLUME\r\nCOLUMN2,WEIGHT\r\nA,1,2\r\nCOLUMN 12,VOLUME\r\nB,1,2,3,4,5,6,7,8,9,10,11,12\r\n",
-     WithEmptyBuckets({"A|1|2"})},
+     withEmptyBuckets({"A|1|2"})},
     {"hexadecimal, invalid and negative column numbers",
      "COLUMN$3,VOLUME\r\nCOLUMN2,WEIGHT\r\nCOLUMNX,VOLUME\r\nA,1,2\r\nCOLUMN-1,WEIGHT\r\nB,1,2\r\n",
-     WithEmptyBuckets({"A|1|2"})},
-    {"a lone CR is dropped from the line", Plain + "A\r,1\r,2\nB,3,4\n\rC,5,6", WithEmptyBuckets({"A|1|2", "B|3|4", "C|5|6"})},
-    {"Ctrl-Z ends the file", Plain + "A,1,2\x1a" "3\r\nB,3,4\r\n", WithEmptyBuckets({"A|1|2"})},
+     withEmptyBuckets({"A|1|2"})},
+    {"a lone CR is dropped from the line", Plain + "A\r,1\r,2\nB,3,4\n\rC,5,6", withEmptyBuckets({"A|1|2", "B|3|4", "C|5|6"})},
+    {"Ctrl-Z ends the file", Plain + "A,1,2\x1a" "3\r\nB,3,4\r\n", withEmptyBuckets({"A|1|2"})},
     {"quoted stretches keep separators and quotes", Plain + "\"A,B\",1,2\r\n'C:D\",3,4\r\n",
-     WithEmptyBuckets({"\"A,B\"|1|2"})},
+     withEmptyBuckets({"\"A,B\"|1|2"})},
     {"a value too large for a double becomes infinite", Plain + "A,1E400,-1E400\r\n",
-     WithEmptyBuckets({"A|inf|-inf"})},
-    {"rows and totals need table reading on", "A,1,2\r\nTOTAL X,1,\"WT%\"\r\n", WithEmptyBuckets({})},
+     withEmptyBuckets({"A|inf|-inf"})},
+    {"rows and totals need table reading on", "A,1,2\r\nTOTAL X,1,\"WT%\"\r\n", withEmptyBuckets({})},
 };
 
 TEST(ReportReader, ReadsEachRuleAsWritten) {
     TempDir dir;
     for (const auto& c : Cases) {
         SCOPED_TRACE(c.what);
-        std::string path = dir.Write("report.csv", c.report);
+        std::string path = dir.write("report.csv", c.report);
         OperatorRecorder op;
         std::string box = c.boxBefore;
-        ReportLoad load = LoadReport(path, op, box);
-        ASSERT_TRUE(load.Sample);
-        EXPECT_TRUE(load.Opened);
-        EXPECT_EQ(Render(load.Sample->Components), c.components);
+        ReportLoad load = loadReport(path, op, box);
+        ASSERT_TRUE(load.sample);
+        EXPECT_TRUE(load.opened);
+        EXPECT_EQ(render(load.sample->components), c.components);
         Lines log;
         for (std::string line : c.log) {
             auto at = line.find("%P");
@@ -143,12 +143,12 @@ TEST(ReportReader, ReadsEachRuleAsWritten) {
             }
             log.push_back(line);
         }
-        EXPECT_EQ(op.Log, log);
-        EXPECT_TRUE(op.Notices.empty());
+        EXPECT_EQ(op.log, log);
+        EXPECT_TRUE(op.notices.empty());
         EXPECT_EQ(box, c.box);
-        EXPECT_EQ(load.Sample->SampleNumber, c.sampleNumber);
-        EXPECT_EQ(load.Sample->ReportDate, c.date);
-        EXPECT_EQ(load.Sample->ReportFileName, path);
+        EXPECT_EQ(load.sample->sampleNumber, c.sampleNumber);
+        EXPECT_EQ(load.sample->reportDate, c.date);
+        EXPECT_EQ(load.sample->reportFileName, path);
     }
 }
 
@@ -156,23 +156,23 @@ TEST(ReportReader, EmptyFileGivesOnlyTheBuckets) {
     TempDir dir;
     OperatorRecorder op;
     std::string box;
-    ReportLoad load = LoadReport(dir.Write("empty.csv", ""), op, box);
-    EXPECT_TRUE(load.Opened);
-    EXPECT_EQ(Render(load.Sample->Components), WithEmptyBuckets({}));
+    ReportLoad load = loadReport(dir.write("empty.csv", ""), op, box);
+    EXPECT_TRUE(load.opened);
+    EXPECT_EQ(render(load.sample->components), withEmptyBuckets({}));
 }
 
 TEST(ReportReader, UnopenableFileGivesAnEmptySampleSilently) {
     TempDir dir;
-    for (const std::string& path : {dir.File("missing.csv"), dir.Dir()}) {
+    for (const std::string& path : {dir.file("missing.csv"), dir.dir()}) {
         SCOPED_TRACE(path);
         OperatorRecorder op;
         std::string box = "before";
-        ReportLoad load = LoadReport(path, op, box);
-        ASSERT_TRUE(load.Sample);
-        EXPECT_FALSE(load.Opened);
-        EXPECT_EQ(load.Sample->Components.Count(), 0u);
-        EXPECT_EQ(load.Sample->ReportFileName, path);
-        EXPECT_TRUE(op.Events.empty());
+        ReportLoad load = loadReport(path, op, box);
+        ASSERT_TRUE(load.sample);
+        EXPECT_FALSE(load.opened);
+        EXPECT_EQ(load.sample->components.count(), 0u);
+        EXPECT_EQ(load.sample->reportFileName, path);
+        EXPECT_TRUE(op.events.empty());
         EXPECT_EQ(box, "before");
     }
 }
@@ -196,7 +196,7 @@ TEST(ReportReader, NumbersFollowTheGrammarInEveryLocale) {
     CommaLocale commaLocale;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        auto value = ParseReportNumber(c.text);
+        auto value = parseReportNumber(c.text);
         ASSERT_EQ(value.has_value(), c.value.has_value());
         if (value) {
             EXPECT_EQ(*value, *c.value);
@@ -210,7 +210,7 @@ TEST(ReportReader, NumbersAreConvertedInExtendedPrecision) {
     // Halfway between 1 and the next double, plus a tail that the extended format rounds away, so the
     // result is the tie and goes to even (1.0); a direct conversion to double would give 1 + 2^-52.
     const char* text = "1.000000000000000111022302462515654042363166809082031250000000000000000000000000001";
-    auto value = ParseReportNumber(text);
+    auto value = parseReportNumber(text);
     ASSERT_TRUE(value);
     EXPECT_EQ(*value, 1.0);
 }

@@ -15,30 +15,30 @@
 namespace {
 
 // name | weight | volume | other, then "*" for a marked name cell.
-std::vector<std::string> Render(const std::vector<ValueTableRow>& rows) {
+std::vector<std::string> render(const std::vector<ValueTableRow>& rows) {
     std::vector<std::string> lines;
     for (const auto& row : rows) {
         lines.push_back(row.Cells[0] + "|" + row.Cells[1] + "|" + row.Cells[2] + "|" + row.Cells[3] +
-                        (row.Marked ? "*" : ""));
+                        (row.marked ? "*" : ""));
     }
     return lines;
 }
 
 TEST(ValueTableRows, RowsShowValuesOxygenAndMappedNames) {
-    TComponents components;
-    components.Add("C<=5_TOTAL", TVolumeAndWeight::Zero());
-    components.Add("C>=6_TOTAL", TVolumeAndWeight::Zero());
-    components.Add("%OXYGEN", {NoValue, 0.8});
-    components.Add("%OXYGEN (WT%)", {NoValue, 1.1});
-    components.Add("BENZENE", {0.6, 0.8512});
-    components.Add("TOLUENE", {-0.25, 12345.678});
-    components.Add("TOTAL AROMATICS", {NoValue, 45.2});
-    components.Add("XYLENE", {2, 1});
-    components.Add("HUGE", {std::numeric_limits<double>::infinity(), 1e36});
-    MappingList fieldMap = MappingList::FromBytes("benzene\tBZ\r\nXYLENE\t\r\nHUGE=HG\r\n%OXYGEN\tOX\r\n");
-    MappingList fieldMap2 = MappingList::FromBytes("TOLUENE\tT2\r\nXYLENE\t\r\n");
+    ComponentList components;
+    components.add("C<=5_TOTAL", VolumeAndWeight::zero());
+    components.add("C>=6_TOTAL", VolumeAndWeight::zero());
+    components.add("%OXYGEN", {NoValue, 0.8});
+    components.add("%OXYGEN (WT%)", {NoValue, 1.1});
+    components.add("BENZENE", {0.6, 0.8512});
+    components.add("TOLUENE", {-0.25, 12345.678});
+    components.add("TOTAL AROMATICS", {NoValue, 45.2});
+    components.add("XYLENE", {2, 1});
+    components.add("HUGE", {std::numeric_limits<double>::infinity(), 1e36});
+    MappingList fieldMap = MappingList::fromBytes("benzene\tBZ\r\nXYLENE\t\r\nHUGE=HG\r\n%OXYGEN\tOX\r\n");
+    MappingList fieldMap2 = MappingList::fromBytes("TOLUENE\tT2\r\nXYLENE\t\r\n");
 
-    EXPECT_EQ(Render(BuildValueTableRows(components, fieldMap, fieldMap2)),
+    EXPECT_EQ(render(buildValueTableRows(components, fieldMap, fieldMap2)),
               (std::vector<std::string>{
                   "%OXYGEN|||0.8000*",
                   "%OXYGEN (WT%)|1.1000||",
@@ -53,14 +53,14 @@ TEST(ValueTableRows, RowsShowValuesOxygenAndMappedNames) {
 }
 
 TEST(ValueTableRows, OxygenRuleIsCaseSensitiveAndAbsentOxygenIsEmpty) {
-    TComponents lower;
-    lower.Add("%oxygen", {NoValue, 0.5});
-    TComponents absent;
-    absent.Add("%OXYGEN", TVolumeAndWeight::Absent());
+    ComponentList lower;
+    lower.add("%oxygen", {NoValue, 0.5});
+    ComponentList absent;
+    absent.add("%OXYGEN", VolumeAndWeight::absent());
     MappingList none;
-    EXPECT_EQ(Render(BuildValueTableRows(lower, none, none)), std::vector<std::string>{"%oxygen|0.5000||"});
-    EXPECT_EQ(Render(BuildValueTableRows(absent, none, none)), std::vector<std::string>{"%OXYGEN|||"});
-    EXPECT_TRUE(BuildValueTableRows(TComponents(), none, none).empty());
+    EXPECT_EQ(render(buildValueTableRows(lower, none, none)), std::vector<std::string>{"%oxygen|0.5000||"});
+    EXPECT_EQ(render(buildValueTableRows(absent, none, none)), std::vector<std::string>{"%OXYGEN|||"});
+    EXPECT_TRUE(buildValueTableRows(ComponentList(), none, none).empty());
 }
 
 TEST(ValueTableRows, FormatsFourDecimalsWithAPointInEveryLocale) {
@@ -79,7 +79,7 @@ TEST(ValueTableRows, FormatsFourDecimalsWithAPointInEveryLocale) {
     // A locale with a decimal comma must not change the texts.
     CommaLocale commaLocale;
     for (const auto& c : cases) {
-        EXPECT_EQ(FormatTableValue(c.value), c.text) << c.text;
+        EXPECT_EQ(formatTableValue(c.value), c.text) << c.text;
     }
 }
 

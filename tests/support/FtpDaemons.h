@@ -33,21 +33,21 @@ extern char** environ;
 
 class FtpDaemon {
 public:
-    virtual ~FtpDaemon() { Stop(); }
+    virtual ~FtpDaemon() { stop(); }
     FtpDaemon(const FtpDaemon&) = delete;
     FtpDaemon& operator=(const FtpDaemon&) = delete;
 
-    int Port() const { return m_port; }
-    const std::string& User() const { return m_user; }
-    const std::string& Password() const { return m_password; }
+    int port() const { return m_port; }
+    const std::string& user() const { return m_user; }
+    const std::string& password() const { return m_password; }
 
     // The folder that uploads land in, with a trailing "/".
-    std::string RootDir() const { return m_dir.File("root/"); }
-    bool HasStored(const std::string& name) const { return std::filesystem::is_regular_file(RootDir() + name); }
-    std::string ReadStored(const std::string& name) const { return TempDir::ReadFile(RootDir() + name); }
-    std::vector<std::string> StoredNames() const {
+    std::string rootDir() const { return m_dir.file("root/"); }
+    bool hasStored(const std::string& name) const { return std::filesystem::is_regular_file(rootDir() + name); }
+    std::string readStored(const std::string& name) const { return TempDir::readFile(rootDir() + name); }
+    std::vector<std::string> storedNames() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(RootDir())) {
+        for (const auto& entry : std::filesystem::directory_iterator(rootDir())) {
             names.push_back(entry.path().filename().string());
         }
         std::sort(names.begin(), names.end());
@@ -56,11 +56,11 @@ public:
 
     // The command lines received over all sessions, in order, without CR LF. vsftpd writes PASS as
     // "PASS <password>".
-    virtual std::vector<std::string> Commands() const = 0;
+    virtual std::vector<std::string> commands() const = 0;
     // Waits until no client session is open any more, so that Commands() holds everything a closed session sent.
-    bool WaitUntilIdle(int timeoutMs = 5000) const {
+    bool waitUntilIdle(int timeoutMs = 5000) const {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!IsIdle()) {
+        while (!isIdle()) {
             if (std::chrono::steady_clock::now() >= deadline) {
                 return false;
             }
@@ -72,40 +72,40 @@ public:
 protected:
     FtpDaemon(std::string name, std::string user, std::string password)
         : m_name(std::move(name)), m_user(std::move(user)), m_password(std::move(password)) {
-        std::filesystem::create_directory(m_dir.File("root"));
+        std::filesystem::create_directory(m_dir.file("root"));
         // The daemon may serve the session as another user; the folder is private to the test anyway.
-        chmod(m_dir.File("root").c_str(), 0777);
+        chmod(m_dir.file("root").c_str(), 0777);
     }
 
-    virtual bool IsIdle() const = 0;
+    virtual bool isIdle() const = 0;
     // The command line that starts the daemon in the foreground on the given port.
-    virtual std::vector<std::string> CommandLine(int port) = 0;
+    virtual std::vector<std::string> commandLine(int port) = 0;
 
     // Starts the daemon and waits until it accepts connections. A port taken meanwhile by someone else gets a
     // second and third try on another free port.
-    void Launch() {
+    void launch() {
         std::string output;
         for (int attempt = 0; attempt < 3; ++attempt) {
-            m_port = FreePort();
-            if (Spawn(CommandLine(m_port)) && WaitUntilListening()) {
+            m_port = freePort();
+            if (spawn(commandLine(m_port)) && waitUntilListening()) {
                 return;
             }
-            output = TempDir::ReadFile(m_dir.File("daemon.out"));
-            Stop();
+            output = TempDir::readFile(m_dir.file("daemon.out"));
+            stop();
         }
         throw std::runtime_error(m_name + " could not be started on 127.0.0.1 (is it installed?): " + output);
     }
 
-    std::string File(const std::string& name) const { return m_dir.File(name); }
-    pid_t Pid() const { return m_pid; }
+    std::string file(const std::string& name) const { return m_dir.file(name); }
+    pid_t pid() const { return m_pid; }
 
-    static void WriteText(const std::string& path, const std::string& text) {
+    static void writeText(const std::string& path, const std::string& text) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << text;
     }
 
 private:
-    static int FreePort() {
+    static int freePort() {
         int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -119,7 +119,7 @@ private:
         return ntohs(address.sin_port);
     }
 
-    bool Spawn(const std::vector<std::string>& daemonCommandLine) {
+    bool spawn(const std::vector<std::string>& daemonCommandLine) {
         // The daemon dies with the test process, also when a test is killed before its destructor runs.
         std::vector<std::string> commandLine = {"/usr/bin/setpriv", "--pdeathsig", "KILL"};
         commandLine.insert(commandLine.end(), daemonCommandLine.begin(), daemonCommandLine.end());
@@ -130,7 +130,7 @@ private:
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        std::string outPath = m_dir.File("daemon.out");
+        std::string outPath = m_dir.file("daemon.out");
         posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         posix_spawnattr_t attributes;
@@ -143,13 +143,13 @@ private:
         posix_spawnattr_destroy(&attributes);
         if (status != 0) {
             m_pid = -1;
-            WriteText(outPath, "cannot run " + commandLine[0] + ": " + std::strerror(status));
+            writeText(outPath, "cannot run " + commandLine[0] + ": " + std::strerror(status));
             return false;
         }
         return true;
     }
 
-    bool WaitUntilListening() {
+    bool waitUntilListening() {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline) {
             int status = 0;
@@ -165,14 +165,14 @@ private:
             bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
             close(fd);
             if (connected) {
-                return WaitUntilIdle();
+                return waitUntilIdle();
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
     }
 
-    void Stop() {
+    void stop() {
         if (m_pid <= 0) {
             return;
         }
@@ -202,15 +202,15 @@ private:
 class VsftpdDaemon : public FtpDaemon {
 public:
     VsftpdDaemon() : FtpDaemon("vsftpd", "anonymous", "varlo@lab") {
-        std::filesystem::create_directory(File("empty"));
-        chmod(File("empty").c_str(), 0755);
-        WriteText(File("emails"), Password() + "\n");
-        Launch();
+        std::filesystem::create_directory(file("empty"));
+        chmod(file("empty").c_str(), 0755);
+        writeText(file("emails"), password() + "\n");
+        launch();
     }
 
-    std::vector<std::string> Commands() const override {
+    std::vector<std::string> commands() const override {
         std::vector<std::string> commands;
-        std::ifstream log(File("vsftpd.log"), std::ios::binary);
+        std::ifstream log(file("vsftpd.log"), std::ios::binary);
         const std::string marker = "FTP command: Client \"";
         for (std::string line; std::getline(log, line);) {
             size_t at = line.find(marker);
@@ -223,31 +223,31 @@ public:
     }
 
 protected:
-    std::vector<std::string> CommandLine(int port) override {
+    std::vector<std::string> commandLine(int port) override {
         std::ostringstream config;
         config << "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" << port << "\n"
                << "background=NO\n"
                << "anonymous_enable=YES\nlocal_enable=NO\nno_anon_password=NO\n"
-               << "secure_email_list_enable=YES\nemail_password_file=" << File("emails") << "\n"
+               << "secure_email_list_enable=YES\nemail_password_file=" << file("emails") << "\n"
                << "write_enable=YES\nanon_upload_enable=YES\nanon_other_write_enable=YES\nanon_umask=022\n"
-               << "anon_root=" << RootDir()
+               << "anon_root=" << rootDir()
                << "\n"
                // One process per session, as the launching user and without chroot: the upload folder may then
                // be writable, and the daemon also runs in containers without namespaces or seccomp.
                << "one_process_model=YES\nrun_as_launching_user=YES\n"
                << "seccomp_sandbox=NO\nisolate=NO\nisolate_network=NO\n"
-               << "secure_chroot_dir=" << File("empty") << "\n"
+               << "secure_chroot_dir=" << file("empty") << "\n"
                << "port_enable=YES\nconnect_from_port_20=NO\npasv_enable=NO\n"
                << "delay_failed_login=0\ndelay_successful_login=0\n"
                << "xferlog_enable=YES\nxferlog_std_format=NO\nlog_ftp_protocol=YES\n"
-               << "vsftpd_log_file=" << File("vsftpd.log") << "\n";
-        WriteText(File("vsftpd.conf"), config.str());
-        chmod(File("vsftpd.conf").c_str(), 0600);
-        return {"/usr/sbin/vsftpd", File("vsftpd.conf")};
+               << "vsftpd_log_file=" << file("vsftpd.log") << "\n";
+        writeText(file("vsftpd.conf"), config.str());
+        chmod(file("vsftpd.conf").c_str(), 0600);
+        return {"/usr/sbin/vsftpd", file("vsftpd.conf")};
     }
 
     // Each session is a child process of the listening one.
-    bool IsIdle() const override {
+    bool isIdle() const override {
         DIR* proc = opendir("/proc");
         if (proc == nullptr) {
             return true;
@@ -263,7 +263,7 @@ protected:
             char state = 0;
             int parent = 0;
             if (close != std::string::npos && std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 &&
-                parent == Pid() && state != 'Z') {
+                parent == pid() && state != 'Z') {
                 idle = false;
                 break;
             }
@@ -277,7 +277,7 @@ protected:
 class PyftpdlibDaemon : public FtpDaemon {
 public:
     PyftpdlibDaemon() : FtpDaemon("pyftpdlib", "varlo", "s3cret") {
-        WriteText(File("server.py"), R"(import sys
+        writeText(file("server.py"), R"(import sys
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
@@ -306,12 +306,12 @@ authorizer.add_user(user, password, root, perm='elradfmwMT')
 Handler.authorizer = authorizer
 FTPServer(('127.0.0.1', port), Handler).serve_forever()
 )");
-        Launch();
+        launch();
     }
 
-    std::vector<std::string> Commands() const override {
+    std::vector<std::string> commands() const override {
         std::vector<std::string> commands;
-        for (const std::string& line : LogLines()) {
+        for (const std::string& line : logLines()) {
             if (line.rfind("C ", 0) == 0) {
                 commands.push_back(line.substr(2));
             }
@@ -320,20 +320,20 @@ FTPServer(('127.0.0.1', port), Handler).serve_forever()
     }
 
 protected:
-    std::vector<std::string> CommandLine(int port) override {
-        return {"/usr/bin/python3", File("server.py"),   RootDir(), std::to_string(port), User(),
-                Password(),         File("commands.log")};
+    std::vector<std::string> commandLine(int port) override {
+        return {"/usr/bin/python3", file("server.py"),   rootDir(), std::to_string(port), user(),
+                password(),         file("commands.log")};
     }
 
-    bool IsIdle() const override {
-        auto lines = LogLines();
+    bool isIdle() const override {
+        auto lines = logLines();
         return std::count(lines.begin(), lines.end(), "+") == std::count(lines.begin(), lines.end(), "-");
     }
 
 private:
-    std::vector<std::string> LogLines() const {
+    std::vector<std::string> logLines() const {
         std::vector<std::string> lines;
-        std::ifstream log(File("commands.log"), std::ios::binary);
+        std::ifstream log(file("commands.log"), std::ios::binary);
         for (std::string line; std::getline(log, line);) {
             lines.push_back(line);
         }

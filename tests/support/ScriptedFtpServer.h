@@ -30,7 +30,7 @@ public:
 
     ScriptedFtpServer() {
         m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = Loopback(0);
+        sockaddr_in address = loopback(0);
         socklen_t length = sizeof address;
         if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             listen(m_listener, 8) != 0 ||
@@ -42,45 +42,45 @@ public:
 
     ~ScriptedFtpServer() {
         if (m_thread.joinable()) {
-            Finish(1000);
+            finish(1000);
         }
-        CloseFd(m_listener);
+        closeFd(m_listener);
     }
 
     ScriptedFtpServer(const ScriptedFtpServer&) = delete;
     ScriptedFtpServer& operator=(const ScriptedFtpServer&) = delete;
 
-    int Port() const { return m_port; }
+    int port() const { return m_port; }
 
     // Script steps, played in order after the first control connection has been accepted.
     // Sends bytes as they stand on the control connection.
-    ScriptedFtpServer& Send(const std::string& bytes) { return Add(Kind::Send, bytes); }
+    ScriptedFtpServer& send(const std::string& bytes) { return add(Kind::send, bytes); }
     // Sends the line followed by CR LF.
-    ScriptedFtpServer& Reply(const std::string& line) { return Add(Kind::Send, line + "\r\n"); }
+    ScriptedFtpServer& reply(const std::string& line) { return add(Kind::send, line + "\r\n"); }
     // Reads one command line from the client.
-    ScriptedFtpServer& ReadCommand() { return Add(Kind::ReadCommand, ""); }
+    ScriptedFtpServer& readCommand() { return add(Kind::readCommand, ""); }
     // Reads one command line, then sends the reply line.
-    ScriptedFtpServer& Answer(const std::string& line) { return ReadCommand().Reply(line); }
+    ScriptedFtpServer& answer(const std::string& line) { return readCommand().reply(line); }
     // Connects to the address of the last PORT command, from the given local address.
-    ScriptedFtpServer& ConnectData(const std::string& fromAddress = "127.0.0.1") {
-        return Add(Kind::ConnectData, fromAddress);
+    ScriptedFtpServer& connectData(const std::string& fromAddress = "127.0.0.1") {
+        return add(Kind::connectData, fromAddress);
     }
     // Reads the data connection until the client closes it (connecting first if no step did).
-    ScriptedFtpServer& ReceiveData() { return Add(Kind::ReceiveData, ""); }
+    ScriptedFtpServer& receiveData() { return add(Kind::receiveData, ""); }
     // Ends the server's sending side of the control connection; the client sees the connection closed.
-    ScriptedFtpServer& CloseControl() { return Add(Kind::CloseControl, ""); }
+    ScriptedFtpServer& closeControl() { return add(Kind::closeControl, ""); }
     // Waits for the client to close the current control connection, then accepts the next one.
-    ScriptedFtpServer& AcceptControl() { return Add(Kind::AcceptControl, ""); }
+    ScriptedFtpServer& acceptControl() { return add(Kind::acceptControl, ""); }
     // Waits for the client to close the control connection, recording what it still sends.
-    ScriptedFtpServer& AwaitClientClose() { return Add(Kind::AwaitClientClose, ""); }
+    ScriptedFtpServer& awaitClientClose() { return add(Kind::awaitClientClose, ""); }
 
-    void Start() {
-        m_thread = std::thread([this] { Run(); });
+    void start() {
+        m_thread = std::thread([this] { run(); });
     }
 
     // Waits for the script to end and the client to close the control connection. Returns what went wrong inside
     // the server, or an empty text when nothing did.
-    std::string Finish(int timeoutMs = StepTimeoutMs) {
+    std::string finish(int timeoutMs = StepTimeoutMs) {
         if (!m_thread.joinable()) {
             return m_failure;
         }
@@ -95,7 +95,7 @@ public:
     }
 
     // The command lines received on all control connections, CR LF removed; a last line without CR LF included.
-    std::vector<std::string> Commands() const {
+    std::vector<std::string> commands() const {
         std::lock_guard lock(m_mutex);
         std::vector<std::string> lines;
         size_t start = 0;
@@ -109,29 +109,29 @@ public:
     }
 
     // All bytes received over data connections, and how many data connections were made.
-    std::string Data() const {
+    std::string data() const {
         std::lock_guard lock(m_mutex);
         return m_data;
     }
-    int DataConnections() const {
+    int dataConnections() const {
         std::lock_guard lock(m_mutex);
         return m_dataConnections;
     }
     // Whether the last data connection ended in a reset rather than an orderly close.
-    bool DataEndedByReset() const {
+    bool dataEndedByReset() const {
         std::lock_guard lock(m_mutex);
         return m_dataReset;
     }
 
 private:
-    enum class Kind { Send, ReadCommand, ConnectData, ReceiveData, CloseControl, AcceptControl, AwaitClientClose };
+    enum class Kind { send, readCommand, connectData, receiveData, closeControl, acceptControl, awaitClientClose };
     struct Step {
         Kind kind;
         std::string text;
     };
     using Clock = std::chrono::steady_clock;
 
-    static sockaddr_in Loopback(int port) {
+    static sockaddr_in loopback(int port) {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
@@ -139,21 +139,21 @@ private:
         return address;
     }
 
-    static void CloseFd(int& fd) {
+    static void closeFd(int& fd) {
         if (fd >= 0) {
             close(fd);
             fd = -1;
         }
     }
 
-    ScriptedFtpServer& Add(Kind kind, const std::string& text) {
+    ScriptedFtpServer& add(Kind kind, const std::string& text) {
         m_steps.push_back({kind, text});
         return *this;
     }
 
     // Waits until the socket has the events, in short slices so that Finish() can stop us. Without a deadline
     // only a stop ends the wait.
-    bool Wait(int fd, short events, Clock::time_point deadline) {
+    bool wait(int fd, short events, Clock::time_point deadline) {
         while (!m_stop) {
             if (Clock::now() >= deadline) {
                 return false;
@@ -170,59 +170,59 @@ private:
         return false;
     }
 
-    static Clock::time_point StepDeadline() { return Clock::now() + std::chrono::milliseconds(StepTimeoutMs); }
+    static Clock::time_point stepDeadline() { return Clock::now() + std::chrono::milliseconds(StepTimeoutMs); }
 
-    void Run() {
+    void run() {
         try {
-            AcceptNext();
+            acceptNext();
             for (const Step& step : m_steps) {
-                Play(step);
+                play(step);
             }
-            DrainControl();
+            drainControl();
         } catch (const std::exception& e) {
             std::lock_guard lock(m_mutex);
             m_failure = e.what();
         }
-        CloseFd(m_control);
-        CloseFd(m_dataFd);
+        closeFd(m_control);
+        closeFd(m_dataFd);
         std::lock_guard lock(m_mutex);
         m_finished = true;
         m_done.notify_all();
     }
 
-    void Play(const Step& step) {
+    void play(const Step& step) {
         switch (step.kind) {
-        case Kind::Send:
-            SendAll(m_control, step.text);
+        case Kind::send:
+            sendAll(m_control, step.text);
             break;
-        case Kind::ReadCommand:
-            ReadLine();
+        case Kind::readCommand:
+            readLine();
             break;
-        case Kind::ConnectData:
-            ConnectDataFrom(step.text);
+        case Kind::connectData:
+            connectDataFrom(step.text);
             break;
-        case Kind::ReceiveData:
+        case Kind::receiveData:
             if (m_dataFd < 0) {
-                ConnectDataFrom("127.0.0.1");
+                connectDataFrom("127.0.0.1");
             }
-            ReceiveAllData();
+            receiveAllData();
             break;
-        case Kind::CloseControl:
+        case Kind::closeControl:
             shutdown(m_control, SHUT_WR);
             break;
-        case Kind::AcceptControl:
-            DrainControl();
-            CloseFd(m_control);
-            AcceptNext();
+        case Kind::acceptControl:
+            drainControl();
+            closeFd(m_control);
+            acceptNext();
             break;
-        case Kind::AwaitClientClose:
-            DrainControl();
+        case Kind::awaitClientClose:
+            drainControl();
             break;
         }
     }
 
-    void AcceptNext() {
-        if (!Wait(m_listener, POLLIN, StepDeadline())) {
+    void acceptNext() {
+        if (!wait(m_listener, POLLIN, stepDeadline())) {
             throw std::runtime_error("scripted FTP server: no client connected");
         }
         m_control = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -235,13 +235,13 @@ private:
         m_pending.clear();
     }
 
-    void SendAll(int fd, const std::string& bytes) {
+    void sendAll(int fd, const std::string& bytes) {
         size_t sent = 0;
         while (sent < bytes.size()) {
-            if (!Wait(fd, POLLOUT, StepDeadline())) {
+            if (!wait(fd, POLLOUT, stepDeadline())) {
                 throw std::runtime_error("scripted FTP server: the client does not take what is sent");
             }
-            ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n < 0 && errno != EAGAIN && errno != EINTR) {
                 throw std::runtime_error(std::string("scripted FTP server: send failed: ") + std::strerror(errno));
             }
@@ -250,8 +250,8 @@ private:
     }
 
     // Receives once from the control connection into the record; false when the client closed it.
-    bool ReceiveControl(Clock::time_point deadline, const char* waitingFor) {
-        if (!Wait(m_control, POLLIN, deadline)) {
+    bool receiveControl(Clock::time_point deadline, const char* waitingFor) {
+        if (!wait(m_control, POLLIN, deadline)) {
             throw std::runtime_error(std::string("scripted FTP server: timed out waiting for ") + waitingFor);
         }
         char buffer[4096];
@@ -268,11 +268,11 @@ private:
         return true;
     }
 
-    std::string ReadLine() {
-        auto deadline = StepDeadline();
+    std::string readLine() {
+        auto deadline = stepDeadline();
         size_t lf;
         while ((lf = m_pending.find('\n')) == std::string::npos) {
-            if (!ReceiveControl(deadline, "a command line")) {
+            if (!receiveControl(deadline, "a command line")) {
                 throw std::runtime_error("scripted FTP server: the client closed before sending a command");
             }
         }
@@ -282,17 +282,17 @@ private:
     }
 
     // Records whatever else the client sends until it closes the control connection.
-    void DrainControl() {
+    void drainControl() {
         if (m_control < 0) {
             return;
         }
-        while (ReceiveControl(Clock::time_point::max(), "the client to close")) {
+        while (receiveControl(Clock::time_point::max(), "the client to close")) {
         }
     }
 
-    void ConnectDataFrom(const std::string& fromAddress) {
+    void connectDataFrom(const std::string& fromAddress) {
         std::string port;
-        for (const std::string& line : Commands()) {
+        for (const std::string& line : commands()) {
             if (line.rfind("PORT ", 0) == 0) {
                 port = line.substr(5);
             }
@@ -317,7 +317,7 @@ private:
         }
         int error = 0;
         socklen_t length = sizeof error;
-        if (!Wait(m_dataFd, POLLOUT, StepDeadline()) ||
+        if (!wait(m_dataFd, POLLOUT, stepDeadline()) ||
             getsockopt(m_dataFd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
             throw std::runtime_error("scripted FTP server: the data connection to " + port + " failed");
         }
@@ -325,11 +325,11 @@ private:
         ++m_dataConnections;
     }
 
-    void ReceiveAllData() {
-        auto deadline = StepDeadline();
+    void receiveAllData() {
+        auto deadline = stepDeadline();
         char buffer[65536];
         for (;;) {
-            if (!Wait(m_dataFd, POLLIN, deadline)) {
+            if (!wait(m_dataFd, POLLIN, deadline)) {
                 throw std::runtime_error("scripted FTP server: the data connection was not closed in time");
             }
             ssize_t n = recv(m_dataFd, buffer, sizeof buffer, MSG_DONTWAIT);
@@ -350,7 +350,7 @@ private:
             std::lock_guard lock(m_mutex);
             m_data.append(buffer, static_cast<size_t>(n));
         }
-        CloseFd(m_dataFd);
+        closeFd(m_dataFd);
     }
 
     int m_listener = -1;

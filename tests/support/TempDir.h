@@ -31,17 +31,17 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     // The folder with a trailing "/".
-    std::string Dir() const { return m_path + "/"; }
-    std::string File(const std::string& name) const { return Dir() + name; }
+    std::string dir() const { return m_path + "/"; }
+    std::string file(const std::string& name) const { return dir() + name; }
 
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
+    std::string write(const std::string& name, const std::string& bytes) const {
+        std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
         out << bytes;
-        return File(name);
+        return file(name);
     }
-    std::string Read(const std::string& name) const { return ReadFile(File(name)); }
+    std::string read(const std::string& name) const { return readFile(file(name)); }
 
-    static std::string ReadFile(const std::string& path) {
+    static std::string readFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }

@@ -1,8 +1,8 @@
 #include "support/UiTestSupport.h"
 
-#include "app/Paths.h"
-#include "ui/Startup.h"
-#include "ui/TForm1.h"
+#include "base/Paths.h"
+#include "app/Startup.h"
+#include "ui/MainWindow.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -16,7 +16,7 @@ struct Pending {
     int timeoutMs;
 };
 
-std::deque<Pending>& Queue() {
+std::deque<Pending>& queue() {
     static std::deque<Pending> queue;
     return queue;
 }
@@ -25,8 +25,8 @@ int g_timeOuts = 0;
 bool g_polling = false;
 QElapsedTimer g_clock;
 
-void Poll() {
-    if (Queue().empty()) {
+void poll() {
+    if (queue().empty()) {
         g_polling = false;
         return;
     }
@@ -34,12 +34,12 @@ void Poll() {
         g_clock.start();
     }
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal != nullptr && modal->isVisible() && Queue().front().matcher(modal)) {
-        Queue().pop_front();
+    if (modal != nullptr && modal->isVisible() && queue().front().matcher(modal)) {
+        queue().pop_front();
         g_clock.invalidate();
-    } else if (g_clock.elapsed() > Queue().front().timeoutMs) {
+    } else if (g_clock.elapsed() > queue().front().timeoutMs) {
         ++g_timeOuts;
-        Queue().pop_front();
+        queue().pop_front();
         g_clock.invalidate();
         if (auto* dialog = qobject_cast<QDialog*>(modal)) {
             dialog->reject();
@@ -47,12 +47,12 @@ void Poll() {
             modal->close();
         }
     }
-    QTimer::singleShot(10, Poll);
+    QTimer::singleShot(10, poll);
 }
 
 // A modal window that no armed answer expects would block the test for good: close it after a while
 // and count it as a time-out, so the test fails instead.
-void StartWatchdog() {
+void startWatchdog() {
     static QTimer* watchdog = nullptr;
     static QElapsedTimer unexpected;
     if (watchdog != nullptr) {
@@ -61,7 +61,7 @@ void StartWatchdog() {
     watchdog = new QTimer(QCoreApplication::instance());
     QObject::connect(watchdog, &QTimer::timeout, [] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible() || !Queue().empty()) {
+        if (modal == nullptr || !modal->isVisible() || !queue().empty()) {
             unexpected.invalidate();
             return;
         }
@@ -83,18 +83,18 @@ void StartWatchdog() {
 
 } // namespace
 
-void ModalAnswerer::Enqueue(std::function<bool(QWidget*)> matcher, int timeoutMs) {
-    StartWatchdog();
-    Queue().push_back({std::move(matcher), timeoutMs});
+void ModalAnswerer::enqueue(std::function<bool(QWidget*)> matcher, int timeoutMs) {
+    startWatchdog();
+    queue().push_back({std::move(matcher), timeoutMs});
     if (!g_polling) {
         g_polling = true;
         g_clock.invalidate();
-        QTimer::singleShot(0, Poll);
+        QTimer::singleShot(0, poll);
     }
 }
 
-void ModalAnswerer::AcceptMessageBox(QString* text, QString* title, QMessageBox::Icon* icon) {
-    Arm<QMessageBox>([text, title, icon](QMessageBox* box) {
+void ModalAnswerer::acceptMessageBox(QString* text, QString* title, QMessageBox::Icon* icon) {
+    arm<QMessageBox>([text, title, icon](QMessageBox* box) {
         if (text) {
             *text = box->text();
         }
@@ -108,34 +108,34 @@ void ModalAnswerer::AcceptMessageBox(QString* text, QString* title, QMessageBox:
     });
 }
 
-bool ModalAnswerer::Idle() {
-    return Queue().empty();
+bool ModalAnswerer::idle() {
+    return queue().empty();
 }
 
-int ModalAnswerer::TimeOuts() {
+int ModalAnswerer::timeOuts() {
     return g_timeOuts;
 }
 
-void ModalAnswerer::Reset() {
-    Queue().clear();
+void ModalAnswerer::reset() {
+    queue().clear();
     g_timeOuts = 0;
 }
 
 ProgramFolder::ProgramFolder() {
-    StartWatchdog();
-    OverrideExecutableDir(m_dir.Dir());
+    startWatchdog();
+    overrideExecutableDir(m_dir.dir());
     // The placement file goes to the user's config folder: keep it inside the test's folder.
-    setenv("XDG_CONFIG_HOME", (m_dir.Dir() + "config").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (m_dir.dir() + "config").c_str(), 1);
 }
 
 ProgramFolder::~ProgramFolder() {
-    OverrideExecutableDir("");
+    overrideExecutableDir("");
 }
 
-void ProgramFolder::WriteConfig(const std::string& ftpLines, const std::string& userLines) const {
-    m_dir.Write("VarloXfer.ini", "[ftp]\r\n" + ftpLines + "[users]\r\n" + userLines);
+void ProgramFolder::writeConfig(const std::string& ftpLines, const std::string& userLines) const {
+    m_dir.write("VarloXfer.ini", "[ftp]\r\n" + ftpLines + "[users]\r\n" + userLines);
 }
 
-std::unique_ptr<TForm1> ProgramFolder::Start(const QStringList& arguments) {
-    return StartProgram(arguments);
+std::unique_ptr<MainWindow> ProgramFolder::start(const QStringList& arguments) {
+    return startProgram(arguments);
 }

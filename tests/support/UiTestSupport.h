@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-class TForm1;
+class MainWindow;
 
 // Answers modal windows as an operator would. Each Arm() queues one answer; answers are given in order,
 // each to the first modal widget that matches. An answer that finds no match in time closes whatever
@@ -23,8 +23,8 @@ class ModalAnswerer {
 public:
     // Matches a modal widget of class T (and the object name, when given).
     template <class T>
-    static void Arm(std::function<void(T*)> act, const QString& objectName = {}, int timeoutMs = 10000) {
-        Enqueue([act, objectName](QWidget* w) -> bool {
+    static void arm(std::function<void(T*)> act, const QString& objectName = {}, int timeoutMs = 10000) {
+        enqueue([act, objectName](QWidget* w) -> bool {
             T* t = qobject_cast<T*>(w);
             if (t == nullptr || (!objectName.isEmpty() && t->objectName() != objectName)) {
                 return false;
@@ -34,16 +34,16 @@ public:
         }, timeoutMs);
     }
     // Closes the next message box with OK and returns its text through *text (and title, icon).
-    static void AcceptMessageBox(QString* text = nullptr, QString* title = nullptr,
+    static void acceptMessageBox(QString* text = nullptr, QString* title = nullptr,
                                  QMessageBox::Icon* icon = nullptr);
     // True while answers wait; use QTRY_VERIFY(ModalAnswerer::Idle()) after the triggering action.
-    static bool Idle();
+    static bool idle();
     // Number of answers that timed out since the last Reset.
-    static int TimeOuts();
-    static void Reset();
+    static int timeOuts();
+    static void reset();
 
 private:
-    static void Enqueue(std::function<bool(QWidget*)> matcher, int timeoutMs);
+    static void enqueue(std::function<bool(QWidget*)> matcher, int timeoutMs);
 };
 
 // A folder that plays the executable's folder for one test, with XDG_CONFIG_HOME inside it.
@@ -52,16 +52,16 @@ public:
     ProgramFolder();
     ~ProgramFolder();
 
-    const TempDir& Dir() const { return m_dir; }
-    std::string Path(const std::string& name) const { return m_dir.File(name); }
-    std::string Write(const std::string& name, const std::string& bytes) const { return m_dir.Write(name, bytes); }
-    std::string Read(const std::string& name) const { return m_dir.Read(name); }
+    const TempDir& dir() const { return m_dir; }
+    std::string path(const std::string& name) const { return m_dir.file(name); }
+    std::string write(const std::string& name, const std::string& bytes) const { return m_dir.write(name, bytes); }
+    std::string read(const std::string& name) const { return m_dir.read(name); }
 
     // Writes a VarloXfer.ini with an [ftp] section and the given [users] lines (CR LF added).
-    void WriteConfig(const std::string& ftpLines, const std::string& userLines = "admin=admin\r\n") const;
+    void writeConfig(const std::string& ftpLines, const std::string& userLines = "admin=admin\r\n") const;
 
     // Runs the program's start-up with these arguments; null when start-up refused.
-    std::unique_ptr<TForm1> Start(const QStringList& arguments);
+    std::unique_ptr<MainWindow> start(const QStringList& arguments);
 
 private:
     TempDir m_dir;

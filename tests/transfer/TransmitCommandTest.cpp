@@ -1,9 +1,9 @@
 #include "transfer/TransmitCommand.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 #include "ftp/FtpClient.h"
 #include "mapping/MappingList.h"
-#include "report/SampleModel.h"
+#include "report/Sample.h"
 #include "support/FtpDaemons.h"
 #include "support/TempDir.h"
 
@@ -14,46 +14,46 @@ namespace {
 // A screen that answers the login dialog with fixed texts and records everything asked of it, in order.
 class RecordingScreen : public TransmitScreen {
 public:
-    std::string Name = "op";
-    std::string Password = "secret";
-    std::string SampleNumber = "123456";
-    bool LoginAccepted = true;
-    std::vector<std::string> Events;
+    std::string name = "op";
+    std::string password = "secret";
+    std::string sampleNumber = "123456";
+    bool loginAccepted = true;
+    std::vector<std::string> events;
 
-    void appendLog(const std::string& line) override { Events.push_back("log " + line); }
-    void showNotice(const std::string& text) override { Events.push_back("notice " + text); }
-    bool ShowLoginDialog() override { return LoginAccepted; }
-    std::string LoginName() override { return Name; }
-    std::string LoginPassword() override { return Password; }
-    void ClearLoginFields() override { Events.push_back("clear login"); }
-    std::string SampleNumberText() override { return SampleNumber; }
-    void SetTransmitEnabled(bool enabled) override { Events.push_back(enabled ? "enable" : "disable"); }
-    void SetBusy(bool busy) override { Events.push_back(busy ? "busy" : "idle"); }
+    void appendLog(const std::string& line) override { events.push_back("log " + line); }
+    void showNotice(const std::string& text) override { events.push_back("notice " + text); }
+    bool showLoginDialog() override { return loginAccepted; }
+    std::string loginName() override { return name; }
+    std::string loginPassword() override { return password; }
+    void clearLoginFields() override { events.push_back("clear login"); }
+    std::string sampleNumberText() override { return sampleNumber; }
+    void setTransmitEnabled(bool enabled) override { events.push_back(enabled ? "enable" : "disable"); }
+    void setBusy(bool busy) override { events.push_back(busy ? "busy" : "idle"); }
 };
 
 class TransmitCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_sample.ReportFileName = m_dir.Write("report.csv", "LIMSID,123456\r\n");
-        m_sample.Components.Add("BENZENE", {0.6, 0.8512});
-        m_map.Set("BENZENE", "BZ");
-        m_ftp.Host = "127.0.0.1";
-        m_ftp.Port = m_server.Port();
-        m_ftp.Username = m_server.User();
-        m_ftp.Password = m_server.Password();
-        m_in.Sample = &m_sample;
-        m_in.UserList = &m_users;
-        m_in.FieldMap = &m_map;
-        m_in.FieldMap2 = &m_map2;
-        m_in.TransferFilePath = m_dir.File("varlodata.dat");
-        m_in.RemoteFileName = "VAA5559A.DAT";
-        m_in.CopyToDir = m_dir.Dir();
-        m_in.Ftp = &m_ftp;
+        m_sample.reportFileName = m_dir.write("report.csv", "LIMSID,123456\r\n");
+        m_sample.components.add("BENZENE", {0.6, 0.8512});
+        m_map.set("BENZENE", "BZ");
+        m_ftp.host = "127.0.0.1";
+        m_ftp.port = m_server.port();
+        m_ftp.username = m_server.user();
+        m_ftp.password = m_server.password();
+        m_in.sample = &m_sample;
+        m_in.userList = &m_users;
+        m_in.fieldMap = &m_map;
+        m_in.fieldMap2 = &m_map2;
+        m_in.transferFilePath = m_dir.file("varlodata.dat");
+        m_in.remoteFileName = "VAA5559A.DAT";
+        m_in.copyToDir = m_dir.dir();
+        m_in.ftp = &m_ftp;
     }
 
     TempDir m_dir;
     VsftpdDaemon m_server;
-    TOneSample m_sample;
+    Sample m_sample;
     std::vector<std::string> m_users = {"admin=admin", "op=secret"};
     MappingList m_map;
     MappingList m_map2;
@@ -63,14 +63,14 @@ protected:
 };
 
 TEST_F(TransmitCommandTest, EnablesTheButtonAsTheLastActAndIsBusyOnlyDuringNetworkAndCopy) {
-    RunTransmitCommand(m_screen, m_in);
-    const std::string archive = m_dir.Dir() + "123456.csv";
-    EXPECT_EQ(m_screen.Events, (std::vector<std::string>{"disable", "clear login", "busy", "log Transfer OK",
-                                                          "log Copied " + m_sample.ReportFileName + " to " + archive,
+    runTransmitCommand(m_screen, m_in);
+    const std::string archive = m_dir.dir() + "123456.csv";
+    EXPECT_EQ(m_screen.events, (std::vector<std::string>{"disable", "clear login", "busy", "log Transfer OK",
+                                                          "log Copied " + m_sample.reportFileName + " to " + archive,
                                                           "idle", "enable"}));
-    EXPECT_EQ(m_server.ReadStored("VAA5559A.DAT"), "12345612955WBZ  +000008512  op\r\n"
+    EXPECT_EQ(m_server.readStored("VAA5559A.DAT"), "12345612955WBZ  +000008512  op\r\n"
                                                    "12345612955LBZ  +000006000  op\r\n");
-    EXPECT_FALSE(m_ftp.IsConnected());
+    EXPECT_FALSE(m_ftp.isConnected());
 }
 
 TEST_F(TransmitCommandTest, WaysOutBeforeTheUploadSendNothingAndEndWithTheButtonEnabled) {
@@ -80,41 +80,41 @@ TEST_F(TransmitCommandTest, WaysOutBeforeTheUploadSendNothingAndEndWithTheButton
         std::vector<std::string> events;
     };
     const Case cases[] = {
-        {"login cancelled", [](RecordingScreen& s, TransmitInputs&) { s.LoginAccepted = false; }, {}},
-        {"no sample", [](RecordingScreen&, TransmitInputs& in) { in.Sample = nullptr; }, {}},
+        {"login cancelled", [](RecordingScreen& s, TransmitInputs&) { s.loginAccepted = false; }, {}},
+        {"no sample", [](RecordingScreen&, TransmitInputs& in) { in.sample = nullptr; }, {}},
         {"blanks around six characters pass the length check, then the login is checked",
          [](RecordingScreen& s, TransmitInputs&) {
-             s.SampleNumber = "\t123456 ";
-             s.Name = "nobody";
+             s.sampleNumber = "\t123456 ";
+             s.name = "nobody";
          },
          {"notice Incorrect login", "enable"}},
-        {"five characters", [](RecordingScreen& s, TransmitInputs&) { s.SampleNumber = " 12345 "; },
+        {"five characters", [](RecordingScreen& s, TransmitInputs&) { s.sampleNumber = " 12345 "; },
          {"notice Length of sample # must be 6"}},
-        {"wrong password", [](RecordingScreen& s, TransmitInputs&) { s.Password = "SECRET"; },
+        {"wrong password", [](RecordingScreen& s, TransmitInputs&) { s.password = "SECRET"; },
          {"notice Incorrect login.", "enable"}},
-        {"nothing mapped", [](RecordingScreen&, TransmitInputs& in) { in.FieldMap = in.FieldMap2; },
+        {"nothing mapped", [](RecordingScreen&, TransmitInputs& in) { in.fieldMap = in.fieldMap2; },
          {"disable", "clear login", "notice Click field table to indicate the fields to be transmitted", "enable"}},
     };
     for (const Case& c : cases) {
         RecordingScreen screen;
         TransmitInputs in = m_in;
         c.arrange(screen, in);
-        RunTransmitCommand(screen, in);
-        EXPECT_EQ(screen.Events, c.events) << c.what;
+        runTransmitCommand(screen, in);
+        EXPECT_EQ(screen.events, c.events) << c.what;
     }
-    EXPECT_TRUE(m_server.StoredNames().empty());
+    EXPECT_TRUE(m_server.storedNames().empty());
 }
 
 TEST_F(TransmitCommandTest, AnFtpErrorComesAfterTheClientWasDisconnectedAndTheButtonEnabled) {
-    m_ftp.Password = "wrong@password";
+    m_ftp.password = "wrong@password";
     try {
-        RunTransmitCommand(m_screen, m_in);
+        runTransmitCommand(m_screen, m_in);
         FAIL() << "no error";
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(), "Login incorrect.\r\n");
     }
-    EXPECT_EQ(m_screen.Events, (std::vector<std::string>{"disable", "clear login", "busy", "idle", "enable"}));
-    EXPECT_FALSE(m_ftp.IsConnected());
+    EXPECT_EQ(m_screen.events, (std::vector<std::string>{"disable", "clear login", "busy", "idle", "enable"}));
+    EXPECT_FALSE(m_ftp.isConnected());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "support/UiTestSupport.h"
-#include "ui/TForm1.h"
-#include "ui/TOKRightDlg.h"
-#include "ui/TValueTable.h"
+#include "ui/MainWindow.h"
+#include "ui/FieldMappingDialog.h"
+#include "ui/ValueTableWidget.h"
 
 #include <QClipboard>
 #include <QFrame>
@@ -18,29 +18,29 @@ class FieldMappingTest : public QObject {
     Q_OBJECT
 
     struct Seen {
-        TOKRightDlg* dialog = nullptr;
+        FieldMappingDialog* dialog = nullptr;
         QString field, name1, name2;
     };
 
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
 
     // Starts the program on a small report (rows C<=5_TOTAL, C>=6_TOTAL, CUMENE, PROPANE, XYLENE) with these
     // mapping files, and shows its window.
     // The mapping files are written unless null.
-    bool Start(const char* fields, const char* fields2) {
+    bool start(const char* fields, const char* fields2) {
         if (fields) {
-            m_folder->Write("Fields.txt", fields);
+            m_folder->write("Fields.txt", fields);
         }
         if (fields2) {
-            m_folder->Write("Fields2.txt", fields2);
+            m_folder->write("Fields2.txt", fields2);
         }
-        std::string report = m_folder->Write("report.txt", "COMPONENTS\r\n"
+        std::string report = m_folder->write("report.txt", "COMPONENTS\r\n"
                                                            "NAME,GROUP,WEIGHT,VOLUME\r\n"
                                                            "PROPANE,N-PAR.,1.5,2.5\r\n"
                                                            "XYLENE,AROM.,3.0,4.0\r\n"
                                                            "CUMENE,AROM.,1.0,2.0\r\n");
-        m_form = m_folder->Start({QString::fromLatin1(report)});
+        m_form = m_folder->start({QString::fromLatin1(report)});
         if (!m_form) {
             return false;
         }
@@ -48,9 +48,9 @@ class FieldMappingTest : public QObject {
         return QTest::qWaitForWindowExposed(m_form.get());
     }
 
-    int RowOf(const QString& name) const {
-        for (int r = 1; r < m_form->ValueTable->RowCount(); ++r) {
-            if (m_form->ValueTable->Cell(0, r) == name) {
+    int rowOf(const QString& name) const {
+        for (int r = 1; r < m_form->ValueTable->gridRowCount(); ++r) {
+            if (m_form->ValueTable->cell(0, r) == name) {
                 return r;
             }
         }
@@ -58,8 +58,8 @@ class FieldMappingTest : public QObject {
     }
 
     // Clicks the cell as the operator would; data row r is row r - 1 of the widget below its header.
-    void ClickCell(int row, int col) {
-        TValueTable* t = m_form->ValueTable;
+    void clickCell(int row, int col) {
+        ValueTableWidget* t = m_form->ValueTable;
         if (row == 0) {
             QHeaderView* header = t->horizontalHeader();
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
@@ -72,8 +72,8 @@ class FieldMappingTest : public QObject {
     }
 
     // Arms an answer for the next field mapping dialog: records what it shows, then acts.
-    static void Answer(Seen* seen, std::function<void(TOKRightDlg*)> act) {
-        ModalAnswerer::Arm<TOKRightDlg>([seen, act](TOKRightDlg* d) {
+    static void answer(Seen* seen, std::function<void(FieldMappingDialog*)> act) {
+        ModalAnswerer::arm<FieldMappingDialog>([seen, act](FieldMappingDialog* d) {
             seen->dialog = d;
             seen->field = d->LblFieldName->text();
             seen->name1 = d->VarloName->text();
@@ -82,31 +82,31 @@ class FieldMappingTest : public QObject {
         });
     }
 
-    static void Retype(QLineEdit* edit, const QString& text) {
+    static void retype(QLineEdit* edit, const QString& text) {
         edit->selectAll();
         QTest::keyClicks(edit, text);
     }
 
-    QColor Color(int row, int col) const { return m_form->ValueTable->CellColor(col, row); }
-    QColor Window() const { return m_form->ValueTable->WindowColor(); }
+    QColor color(int row, int col) const { return m_form->ValueTable->cellColor(col, row); }
+    QColor window() const { return m_form->ValueTable->windowColor(); }
 
 private slots:
     void init() {
         m_form.reset();
         m_folder.reset(); // before the next folder takes over the executable's folder
-        ModalAnswerer::Reset();
+        ModalAnswerer::reset();
         m_folder = std::make_unique<ProgramFolder>();
-        m_folder->WriteConfig("host=127.0.0.1\r\n");
+        m_folder->writeConfig("host=127.0.0.1\r\n");
     }
     void cleanup() {
-        QVERIFY(ModalAnswerer::Idle());
-        QCOMPARE(ModalAnswerer::TimeOuts(), 0);
+        QVERIFY(ModalAnswerer::idle());
+        QCOMPARE(ModalAnswerer::timeOuts(), 0);
         m_form.reset();
         m_folder.reset();
     }
 
     void dialogHasItsControlsLayoutAndButtons() {
-        TOKRightDlg d;
+        FieldMappingDialog d;
         QCOMPARE(d.objectName(), QStringLiteral("TOKRightDlg"));
         QCOMPARE(d.windowTitle(), QStringLiteral("Field mapping"));
         QCOMPARE(d.size(), QSize(382, 129));
@@ -155,7 +155,7 @@ private slots:
 
     // Four characters can be typed or pasted; what the program puts in is shown whole and can be shortened.
     void typingIsLimitedButProgramTextIsShownWhole() {
-        TOKRightDlg d;
+        FieldMappingDialog d;
         const struct {
             const char* what;
             QString prefill;
@@ -171,10 +171,10 @@ private slots:
                  QTest::keyClicks(e, "Z");
              },
              "SIXCH"},
-            {"replacing all", "SIXCHR", [](QLineEdit* e) { Retype(e, "AB"); }, "AB"},
+            {"replacing all", "SIXCHR", [](QLineEdit* e) { retype(e, "AB"); }, "AB"},
             {"undo brings back the whole name", "SIXCHR",
              [](QLineEdit* e) {
-                 Retype(e, "A");
+                 retype(e, "A");
                  QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
              },
              "SIXCHR"},
@@ -192,7 +192,7 @@ private slots:
              "ABC"},
         };
         for (const auto& c : cases) {
-            d.Prefill("NAME", c.prefill, c.prefill);
+            d.prefill("NAME", c.prefill, c.prefill);
             c.act(d.VarloName);
             QVERIFY2(d.VarloName->text() == c.expected, c.what);
             QCOMPARE(d.VarloName2->text(), c.prefill); // the other edit is untouched
@@ -200,155 +200,155 @@ private slots:
     }
 
     void headerRowAndEmptyRowOpenNothing() {
-        QVERIFY(Start("A=B\n", nullptr));
-        const int emptyRow = m_form->ValueTable->RowCount() - 1;
-        QCOMPARE(m_form->ValueTable->Cell(0, emptyRow), QString());
+        QVERIFY(start("A=B\n", nullptr));
+        const int emptyRow = m_form->ValueTable->gridRowCount() - 1;
+        QCOMPARE(m_form->ValueTable->cell(0, emptyRow), QString());
         for (int row : {0, emptyRow}) {
             bool opened = false;
-            ModalAnswerer::Arm<TOKRightDlg>(
-                [&opened](TOKRightDlg* d) {
+            ModalAnswerer::arm<FieldMappingDialog>(
+                [&opened](FieldMappingDialog* d) {
                     opened = true;
                     d->reject();
                 },
                 {}, 300);
-            ClickCell(row, 1);
-            QTRY_VERIFY(ModalAnswerer::Idle());
+            clickCell(row, 1);
+            QTRY_VERIFY(ModalAnswerer::idle());
             QVERIFY(!opened);
-            QCOMPARE(ModalAnswerer::TimeOuts(), 1);
-            ModalAnswerer::Reset();
+            QCOMPARE(ModalAnswerer::timeOuts(), 1);
+            ModalAnswerer::reset();
         }
-        QCOMPARE(m_folder->Read("Fields.txt"), std::string("A=B\n"));
-        QVERIFY(!std::filesystem::exists(m_folder->Path("Fields2.txt")));
+        QCOMPARE(m_folder->read("Fields.txt"), std::string("A=B\n"));
+        QVERIFY(!std::filesystem::exists(m_folder->path("Fields2.txt")));
     }
 
     void aNameWithATabIsRefusedWithAMessage() {
-        QVERIFY(Start("XYLENE\tXY\r\n", nullptr));
-        const int row = m_form->ValueTable->RowCount() - 1;
-        m_form->ValueTable->SetCell(0, row, QStringLiteral("BEN\tZENE")); // a report may hold such a name
+        QVERIFY(start("XYLENE\tXY\r\n", nullptr));
+        const int row = m_form->ValueTable->gridRowCount() - 1;
+        m_form->ValueTable->setCell(0, row, QStringLiteral("BEN\tZENE")); // a report may hold such a name
         QString text;
-        ModalAnswerer::AcceptMessageBox(&text);
-        ClickCell(row, 0);
-        QTRY_VERIFY(ModalAnswerer::Idle());
+        ModalAnswerer::acceptMessageBox(&text);
+        clickCell(row, 0);
+        QTRY_VERIFY(ModalAnswerer::idle());
         QVERIFY(text.startsWith(QStringLiteral("A component name with a TAB cannot be mapped")));
-        QCOMPARE(m_folder->Read("Fields.txt"), std::string("XYLENE\tXY\r\n"));
-        QCOMPARE(m_form->FieldMap.Count(), size_t(1));
+        QCOMPARE(m_folder->read("Fields.txt"), std::string("XYLENE\tXY\r\n"));
+        QCOMPARE(m_form->fieldMap.count(), size_t(1));
     }
 
     // The lower-case line is found for the row's upper-case name and rewritten in the row's spelling, in place.
     void okRewritesTheLineInTheRowsSpellingAtItsPosition() {
-        QVERIFY(Start("NAME=XY\r\npropane\tC3\r\nXYLENE\tXY\r\n", ""));
-        const int row = RowOf("PROPANE");
-        QCOMPARE(Color(row, 0), TValueTable::Aqua);
-        QCOMPARE(Color(row, 2), Window());
+        QVERIFY(start("NAME=XY\r\npropane\tC3\r\nXYLENE\tXY\r\n", ""));
+        const int row = rowOf("PROPANE");
+        QCOMPARE(color(row, 0), ValueTableWidget::Aqua);
+        QCOMPARE(color(row, 2), window());
         Seen seen;
-        Answer(&seen, [](TOKRightDlg* d) { QTest::keyClick(d->VarloName, Qt::Key_Return); }); // OK is the default
-        ClickCell(row, 2);
-        QVERIFY(ModalAnswerer::Idle());
+        answer(&seen, [](FieldMappingDialog* d) { QTest::keyClick(d->VarloName, Qt::Key_Return); }); // OK is the default
+        clickCell(row, 2);
+        QVERIFY(ModalAnswerer::idle());
         QCOMPARE(seen.field, QStringLiteral("PROPANE"));
         QCOMPARE(seen.name1, QStringLiteral("C3"));
         QCOMPARE(seen.name2, QString());
-        QCOMPARE(m_folder->Read("Fields.txt"), std::string("NAME=XY\r\nPROPANE\tC3\r\nXYLENE\tXY\r\n"));
-        QCOMPARE(m_folder->Read("Fields2.txt"), std::string());
-        QCOMPARE(Color(row, 2), TValueTable::Aqua); // the clicked cell, not the name cell
+        QCOMPARE(m_folder->read("Fields.txt"), std::string("NAME=XY\r\nPROPANE\tC3\r\nXYLENE\tXY\r\n"));
+        QCOMPARE(m_folder->read("Fields2.txt"), std::string());
+        QCOMPARE(color(row, 2), ValueTableWidget::Aqua); // the clicked cell, not the name cell
     }
 
     // With two lines for a name the first is shown and changed; Delete removes the first only.
     void twoLinesForOneNameChangeAndDeleteTheFirst() {
-        QVERIFY(Start("XYLENE\tX1\r\nxylene\tX2\r\n", "XYLENE\tY1\r\nXYLENE\tY2\r\n"));
-        const int row = RowOf("XYLENE");
+        QVERIFY(start("XYLENE\tX1\r\nxylene\tX2\r\n", "XYLENE\tY1\r\nXYLENE\tY2\r\n"));
+        const int row = rowOf("XYLENE");
         Seen first, second, third;
-        Answer(&first, [](TOKRightDlg* d) {
-            Retype(d->VarloName, "NEW");
+        answer(&first, [](FieldMappingDialog* d) {
+            retype(d->VarloName, "NEW");
             d->OKBtn->click();
         });
-        ClickCell(row, 0);
+        clickCell(row, 0);
         QCOMPARE(first.name1, QStringLiteral("X1"));
         QCOMPARE(first.name2, QStringLiteral("Y1"));
-        QCOMPARE(m_folder->Read("Fields.txt"), std::string("XYLENE\tNEW\r\nxylene\tX2\r\n"));
-        QCOMPARE(m_folder->Read("Fields2.txt"), std::string("XYLENE\tY1\r\nXYLENE\tY2\r\n"));
+        QCOMPARE(m_folder->read("Fields.txt"), std::string("XYLENE\tNEW\r\nxylene\tX2\r\n"));
+        QCOMPARE(m_folder->read("Fields2.txt"), std::string("XYLENE\tY1\r\nXYLENE\tY2\r\n"));
         // The next transmission reads these lists: the change is there without a restart.
-        QCOMPARE(m_form->FieldMap.Value("XYLENE"), std::string("NEW"));
+        QCOMPARE(m_form->fieldMap.value("XYLENE"), std::string("NEW"));
 
-        Answer(&second, [](TOKRightDlg* d) { QTest::mouseClick(d->BtnDelete, Qt::LeftButton); });
-        ClickCell(row, 1);
+        answer(&second, [](FieldMappingDialog* d) { QTest::mouseClick(d->BtnDelete, Qt::LeftButton); });
+        clickCell(row, 1);
         QCOMPARE(second.name1, QStringLiteral("NEW"));
-        QCOMPARE(m_folder->Read("Fields.txt"), std::string("xylene\tX2\r\n"));
-        QCOMPARE(m_folder->Read("Fields2.txt"), std::string("XYLENE\tY2\r\n"));
-        QCOMPARE(Color(row, 1), Window());
+        QCOMPARE(m_folder->read("Fields.txt"), std::string("xylene\tX2\r\n"));
+        QCOMPARE(m_folder->read("Fields2.txt"), std::string("XYLENE\tY2\r\n"));
+        QCOMPARE(color(row, 1), window());
 
-        Answer(&third, [](TOKRightDlg* d) { d->CancelBtn->click(); });
-        ClickCell(row, 1);
+        answer(&third, [](FieldMappingDialog* d) { d->CancelBtn->click(); });
+        clickCell(row, 1);
         QCOMPARE(third.name1, QStringLiteral("X2"));
         QCOMPARE(third.name2, QStringLiteral("Y2"));
         // One dialog for the whole run.
         QCOMPARE(first.dialog, m_form->OKRightDlg);
         QCOMPARE(third.dialog, m_form->OKRightDlg);
-        QCOMPARE(m_form->findChildren<TOKRightDlg*>().size(), 1);
+        QCOMPARE(m_form->findChildren<FieldMappingDialog*>().size(), 1);
     }
 
     void longAndBlankTargetNamesAreKept() {
-        QVERIFY(Start("", "CUMENE\tSIXCHR\r\n"));
+        QVERIFY(start("", "CUMENE\tSIXCHR\r\n"));
         // A six-character name from the file is shown whole and written back whole.
         Seen seen;
-        Answer(&seen, [](TOKRightDlg* d) { d->OKBtn->click(); });
-        ClickCell(RowOf("CUMENE"), 3);
+        answer(&seen, [](FieldMappingDialog* d) { d->OKBtn->click(); });
+        clickCell(rowOf("CUMENE"), 3);
         QCOMPARE(seen.name2, QStringLiteral("SIXCHR"));
-        QCOMPARE(m_folder->Read("Fields2.txt"), std::string("CUMENE\tSIXCHR\r\n"));
+        QCOMPARE(m_folder->read("Fields2.txt"), std::string("CUMENE\tSIXCHR\r\n"));
 
         // Spaces only are a name: stored, and the cell is marked.
-        const int row = RowOf("PROPANE");
-        QCOMPARE(Color(row, 0), Window());
-        Answer(&seen, [](TOKRightDlg* d) {
+        const int row = rowOf("PROPANE");
+        QCOMPARE(color(row, 0), window());
+        answer(&seen, [](FieldMappingDialog* d) {
             QTest::keyClicks(d->VarloName, "  ");
             d->OKBtn->click();
         });
-        ClickCell(row, 0);
-        QCOMPARE(m_folder->Read("Fields.txt"), std::string("PROPANE\t  \r\n"));
-        QCOMPARE(Color(row, 0), TValueTable::Aqua);
+        clickCell(row, 0);
+        QCOMPARE(m_folder->read("Fields.txt"), std::string("PROPANE\t  \r\n"));
+        QCOMPARE(color(row, 0), ValueTableWidget::Aqua);
     }
 
     void deleteOnAnUnmappedRowRewritesBothFilesAndClearsTheCell() {
-        QVERIFY(Start("XYLENE\tXY", "A=B\n"));
-        const int row = RowOf("CUMENE");
-        m_form->ValueTable->SetCellColor(1, row, TValueTable::Aqua);
+        QVERIFY(start("XYLENE\tXY", "A=B\n"));
+        const int row = rowOf("CUMENE");
+        m_form->ValueTable->setCellColor(1, row, ValueTableWidget::Aqua);
         Seen seen;
-        Answer(&seen, [](TOKRightDlg* d) { d->BtnDelete->click(); });
-        ClickCell(row, 1);
+        answer(&seen, [](FieldMappingDialog* d) { d->BtnDelete->click(); });
+        clickCell(row, 1);
         QCOMPARE(seen.name1, QString());
         QCOMPARE(seen.name2, QString());
-        QCOMPARE(m_folder->Read("Fields.txt"), std::string("XYLENE\tXY\r\n"));
-        QCOMPARE(m_folder->Read("Fields2.txt"), std::string("A=B\r\n"));
-        QCOMPARE(Color(row, 1), Window());
+        QCOMPARE(m_folder->read("Fields.txt"), std::string("XYLENE\tXY\r\n"));
+        QCOMPARE(m_folder->read("Fields2.txt"), std::string("A=B\r\n"));
+        QCOMPARE(color(row, 1), window());
     }
 
     void closingWithoutOkChangesNothing() {
         const char* fields = "XYLENE\tXY\n";
         const char* fields2 = "XYLENE\tX2";
-        QVERIFY(Start(fields, fields2));
-        const int row = RowOf("XYLENE");
+        QVERIFY(start(fields, fields2));
+        const int row = rowOf("XYLENE");
         const struct {
             const char* what;
-            std::function<void(TOKRightDlg*)> close;
+            std::function<void(FieldMappingDialog*)> close;
         } ways[] = {
-            {"Cancel", [](TOKRightDlg* d) { d->CancelBtn->click(); }},
-            {"Esc", [](TOKRightDlg* d) { QTest::keyClick(d->VarloName, Qt::Key_Escape); }},
-            {"close box", [](TOKRightDlg* d) { d->close(); }},
+            {"Cancel", [](FieldMappingDialog* d) { d->CancelBtn->click(); }},
+            {"Esc", [](FieldMappingDialog* d) { QTest::keyClick(d->VarloName, Qt::Key_Escape); }},
+            {"close box", [](FieldMappingDialog* d) { d->close(); }},
         };
         for (const auto& way : ways) {
             Seen seen;
-            Answer(&seen, [&way](TOKRightDlg* d) {
+            answer(&seen, [&way](FieldMappingDialog* d) {
                 d->VarloName->selectAll();
                 QTest::keyClick(d->VarloName, Qt::Key_Delete);
-                Retype(d->VarloName2, "NEW");
+                retype(d->VarloName2, "NEW");
                 way.close(d);
             });
-            ClickCell(row, 0);
+            clickCell(row, 0);
             QVERIFY2(seen.dialog, way.what);
-            QVERIFY2(m_folder->Read("Fields.txt") == fields, way.what);
-            QVERIFY2(m_folder->Read("Fields2.txt") == fields2, way.what);
-            QCOMPARE(m_form->FieldMap.Value("XYLENE"), std::string("XY"));
-            QCOMPARE(m_form->FieldMap2.Value("XYLENE"), std::string("X2"));
-            QCOMPARE(Color(row, 0), TValueTable::Aqua);
+            QVERIFY2(m_folder->read("Fields.txt") == fields, way.what);
+            QVERIFY2(m_folder->read("Fields2.txt") == fields2, way.what);
+            QCOMPARE(m_form->fieldMap.value("XYLENE"), std::string("XY"));
+            QCOMPARE(m_form->fieldMap2.value("XYLENE"), std::string("X2"));
+            QCOMPARE(color(row, 0), ValueTableWidget::Aqua);
         }
     }
 
@@ -361,7 +361,7 @@ private slots:
             std::function<bool(const std::string& path)> untouched;
         } kinds[] = {
             {"read-only", [](const std::string& p) { std::filesystem::permissions(p, std::filesystem::perms(0444)); },
-             [](const std::string& p) { return TempDir::ReadFile(p) == "XYLENE\tXY\r\n"; }},
+             [](const std::string& p) { return TempDir::readFile(p) == "XYLENE\tXY\r\n"; }},
             {"unreadable at start-up",
              [](const std::string& p) {
                  std::filesystem::remove(p);
@@ -371,27 +371,27 @@ private slots:
         };
         for (const auto& kind : kinds) {
             init();
-            const std::string path = m_folder->Write("Fields.txt", "XYLENE\tXY\r\n");
+            const std::string path = m_folder->write("Fields.txt", "XYLENE\tXY\r\n");
             kind.make(path);
-            m_folder->Write("Fields2.txt", "");
-            QVERIFY(Start(nullptr, nullptr));
+            m_folder->write("Fields2.txt", "");
+            QVERIFY(start(nullptr, nullptr));
 
             Seen seen;
             QString notice;
-            Answer(&seen, [](TOKRightDlg* d) {
+            answer(&seen, [](FieldMappingDialog* d) {
                 QTest::keyClicks(d->VarloName, "CU");
                 QTest::keyClicks(d->VarloName2, "CU2");
                 d->OKBtn->click();
             });
-            ModalAnswerer::AcceptMessageBox(&notice);
-            ClickCell(RowOf("CUMENE"), 0);
-            QTRY_VERIFY(ModalAnswerer::Idle());
+            ModalAnswerer::acceptMessageBox(&notice);
+            clickCell(rowOf("CUMENE"), 0);
+            QTRY_VERIFY(ModalAnswerer::idle());
             QVERIFY2(notice == QString::fromLatin1("Could not save " + path), kind.what);
             QVERIFY2(kind.untouched(path), kind.what);
-            QCOMPARE(m_folder->Read("Fields2.txt"), std::string("CUMENE\tCU2\r\n"));
-            QCOMPARE(m_form->FieldMap.Value("CUMENE"), std::string("CU"));
-            QCOMPARE(Color(RowOf("CUMENE"), 0), TValueTable::Aqua);
-            QCOMPARE(ModalAnswerer::TimeOuts(), 0);
+            QCOMPARE(m_folder->read("Fields2.txt"), std::string("CUMENE\tCU2\r\n"));
+            QCOMPARE(m_form->fieldMap.value("CUMENE"), std::string("CU"));
+            QCOMPARE(color(rowOf("CUMENE"), 0), ValueTableWidget::Aqua);
+            QCOMPARE(ModalAnswerer::timeOuts(), 0);
         }
     }
 };

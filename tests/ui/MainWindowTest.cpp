@@ -1,9 +1,9 @@
-#include "app/Error.h"
-#include "app/Paths.h"
+#include "base/Error.h"
+#include "base/Paths.h"
 #include "support/UiTestSupport.h"
 #include "ui/MessageBoxes.h"
-#include "ui/TForm1.h"
-#include "ui/TValueTable.h"
+#include "ui/MainWindow.h"
+#include "ui/ValueTableWidget.h"
 
 #include <QClipboard>
 #include <QGroupBox>
@@ -19,20 +19,20 @@ class MainWindowTest : public QObject {
 
 private:
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TForm1> StartWithConfig() {
-        m_folder->WriteConfig("host=127.0.0.1\r\n");
-        return m_folder->Start({QString::fromLatin1(m_folder->Path("missing-report.txt"))});
+    std::unique_ptr<MainWindow> startWithConfig() {
+        m_folder->writeConfig("host=127.0.0.1\r\n");
+        return m_folder->start({QString::fromLatin1(m_folder->path("missing-report.txt"))});
     }
     static QStringList Lines(QPlainTextEdit* memo) { return memo->toPlainText().split(QLatin1Char('\n')); }
 
 private slots:
     void init() {
-        ModalAnswerer::Reset();
+        ModalAnswerer::reset();
         m_folder = std::make_unique<ProgramFolder>();
     }
     void cleanup() {
-        QVERIFY(ModalAnswerer::Idle());
-        QCOMPARE(ModalAnswerer::TimeOuts(), 0);
+        QVERIFY(ModalAnswerer::idle());
+        QCOMPARE(ModalAnswerer::timeOuts(), 0);
         m_folder.reset();
     }
 
@@ -44,7 +44,7 @@ private slots:
             QStringList args;
             std::string message;
         };
-        const std::string configPath = m_folder->Path("VarloXfer.ini");
+        const std::string configPath = m_folder->path("VarloXfer.ini");
         const Case cases[] = {
             {"no argument", true, "host=x\r\n", {}, "Program must be started with a filename as argument"},
             {"two arguments", true, "host=x\r\n", {"a", "b"}, "Program must be started with a filename as argument"},
@@ -54,25 +54,25 @@ private slots:
         for (const Case& c : cases) {
             QFile::remove(QString::fromLatin1(configPath));
             if (c.writeConfig) {
-                m_folder->Write("VarloXfer.ini", "[ftp]\r\n" + c.ftp);
+                m_folder->write("VarloXfer.ini", "[ftp]\r\n" + c.ftp);
             }
             QString text;
-            ModalAnswerer::AcceptMessageBox(&text);
-            auto form = m_folder->Start(c.args);
+            ModalAnswerer::acceptMessageBox(&text);
+            auto form = m_folder->start(c.args);
             QVERIFY2(!form, c.what);
             QCOMPARE(text, QString::fromLatin1(c.message));
         }
         // The window was never shown, so nothing of its placement is saved.
-        QVERIFY(!QFile::exists(QString::fromLatin1(m_folder->Path("config/vurirazev.ini"))));
+        QVERIFY(!QFile::exists(QString::fromLatin1(m_folder->path("config/vurirazev.ini"))));
     }
 
     void logLinesFromStartUpAreInViewAtTheFirstShowing() {
-        m_folder->WriteConfig("host=127.0.0.1\r\n");
+        m_folder->writeConfig("host=127.0.0.1\r\n");
         std::string report = "COMPONENTS\r\nNAME,WEIGHT,VOLUME\r\n";
         for (int i = 0; i < 40; ++i) {
             report += "ROW" + std::to_string(i) + ",x,1\r\n";
         }
-        auto form = m_folder->Start({QString::fromLatin1(m_folder->Write("report.txt", report))});
+        auto form = m_folder->start({QString::fromLatin1(m_folder->write("report.txt", report))});
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Memo1));
@@ -83,54 +83,54 @@ private slots:
     }
 
     void startupTakesDefaultsAndShowsTwentyRowsForAMissingReport() {
-        m_folder->Write("VarloXfer.ini", "[FTP]\r\ncopyto=\r\n[Users]\r\nAdmin=pw\r\nbob=\r\n");
-        auto form = m_folder->Start({QString::fromLatin1(m_folder->Path("no such report.txt"))});
+        m_folder->write("VarloXfer.ini", "[FTP]\r\ncopyto=\r\n[Users]\r\nAdmin=pw\r\nbob=\r\n");
+        auto form = m_folder->start({QString::fromLatin1(m_folder->path("no such report.txt"))});
         QVERIFY(form);
-        QCOMPARE(form->CopyToDir, std::string());
-        QCOMPARE(form->RemoteFileName, std::string("VAA5559A.DAT"));
-        QCOMPARE(form->UserList, (std::vector<std::string>{"Admin=pw", "bob="}));
-        QCOMPARE(form->ValueTable->RowCount(), 20);
-        QCOMPARE(form->ValueTable->Cell(0, 0), QStringLiteral("Component"));
-        QCOMPARE(form->ValueTable->Cell(3, 0), QStringLiteral("Other"));
+        QCOMPARE(form->copyToDir, std::string());
+        QCOMPARE(form->remoteFileName, std::string("VAA5559A.DAT"));
+        QCOMPARE(form->userList, (std::vector<std::string>{"Admin=pw", "bob="}));
+        QCOMPARE(form->ValueTable->gridRowCount(), 20);
+        QCOMPARE(form->ValueTable->cell(0, 0), QStringLiteral("Component"));
+        QCOMPARE(form->ValueTable->cell(3, 0), QStringLiteral("Other"));
         QCOMPARE(form->edSampleNr->text(), QString());
         QVERIFY(form->Memo1->toPlainText().isEmpty());
     }
 
     void controlsCarryTheirNamesAndCaptions() {
-        auto form = StartWithConfig();
+        auto form = startWithConfig();
         QCOMPARE(form->windowTitle(), QStringLiteral("Varlo Data Transfer"));
         QCOMPARE(form->findChild<QPushButton*>("BtnFtpSend")->text(), QStringLiteral("&Transmit"));
         QCOMPARE(form->findChild<QPushButton*>("btnChangePwd")->text(), QStringLiteral("Change &Password"));
         QCOMPARE(form->findChild<QPushButton*>("btnMaintenance")->text(), QStringLiteral("&User maintenance"));
         QCOMPARE(form->findChild<QGroupBox*>("GroupBox2")->title(), QStringLiteral("Sample values"));
         QVERIFY(form->findChild<QLineEdit*>("edSampleNr"));
-        QVERIFY(form->findChild<TValueTable*>("ValueTable"));
+        QVERIFY(form->findChild<ValueTableWidget*>("ValueTable"));
         QCOMPARE(form->size(), QSize(588, 575));
         QCOMPARE(form->Memo1->geometry(), QRect(0, 470, 586, 105));
     }
 
     void appendLogAddsLinesAndKeepsTheNewestInView() {
-        auto form = StartWithConfig();
+        auto form = startWithConfig();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        form->AppendLog("first");
+        form->appendLog("first");
         QCOMPARE(Lines(form->Memo1), (QStringList{"first", ""}));
-        form->AppendLog("second");
+        form->appendLog("second");
         QCOMPARE(Lines(form->Memo1), (QStringList{"first", "second", ""}));
 
         for (int i = 0; i < 50; ++i) {
-            form->AppendLog("line " + std::to_string(i));
+            form->appendLog("line " + std::to_string(i));
         }
         QScrollBar* bar = form->Memo1->verticalScrollBar();
         bar->setValue(0);
-        form->AppendLog("latest");
+        form->appendLog("latest");
         QCOMPARE(bar->value(), bar->maximum());
         QVERIFY(form->Memo1->textCursor().atEnd());
 
         // Characters typed at the end of the last line stay on their line.
         form->Memo1->moveCursor(QTextCursor::End);
         QTest::keyClicks(form->Memo1, "typed");
-        form->AppendLog("after typing");
+        form->appendLog("after typing");
         QStringList lines = Lines(form->Memo1);
         QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"typed", "after typing"}));
     }
@@ -143,41 +143,41 @@ private slots:
                      {"why?", "why?."}, {"code 7", "code 7."}, {"Login incorrect.\r\n", "Login incorrect.\r\n"},
                      {"", ""}};
         for (const auto& c : cases) {
-            QCOMPARE(ErrorBoxText(c.message), c.shown);
+            QCOMPARE(errorBoxText(c.message), c.shown);
         }
         QString text, title;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        ModalAnswerer::AcceptMessageBox(&text, &title, &icon);
+        ModalAnswerer::acceptMessageBox(&text, &title, &icon);
         bool after = false;
-        RunHandler([] { throw Error("Socket Error # 10061\r\nConnection refused"); });
+        runHandler([] { throw Error("Socket Error # 10061\r\nConnection refused"); });
         after = true;
         QVERIFY(after);
         QCOMPARE(text, QStringLiteral("Socket Error # 10061\r\nConnection refused."));
-        QCOMPARE(title, ApplicationTitle());
+        QCOMPARE(title, applicationTitle());
         QCOMPARE(icon, QMessageBox::Critical);
     }
 
     void noticeCopiesItsTextOnCtrlC() {
-        ModalAnswerer::Arm<QMessageBox>([](QMessageBox* box) {
+        ModalAnswerer::arm<QMessageBox>([](QMessageBox* box) {
             QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
             box->accept();
         });
-        ShowNotice("Length of sample # must be 6");
+        showNoticeBox("Length of sample # must be 6");
         const QString rule(27, QLatin1Char('-'));
         QCOMPARE(QApplication::clipboard()->text(),
-                 rule + "\n" + ApplicationTitle() + "\n" + rule + "\nLength of sample # must be 6\n" + rule +
+                 rule + "\n" + applicationTitle() + "\n" + rule + "\nLength of sample # must be 6\n" + rule +
                      "\nOK   \n" + rule + "\n");
     }
 
     void focusReturnsToTheLogPaneAfterANotice() {
-        auto form = StartWithConfig();
+        auto form = startWithConfig();
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         form->BtnFtpSend->setFocus();
         // The box stands in the middle of the screen, wherever the main window is.
         form->move(0, 0);
         QPoint centre;
-        ModalAnswerer::Arm<QMessageBox>([&centre](QMessageBox* box) {
+        ModalAnswerer::arm<QMessageBox>([&centre](QMessageBox* box) {
             centre = box->frameGeometry().center();
             box->accept();
         });
@@ -190,7 +190,7 @@ private slots:
     // Coming back from another program is no activation from another of the program's windows: the focus
     // stays where the operator left it.
     void returningFromAnotherProgramKeepsTheFocus() {
-        auto form = StartWithConfig();
+        auto form = startWithConfig();
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Memo1));
@@ -199,13 +199,13 @@ private slots:
         QApplication::setActiveWindow(form.get());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->edSampleNr));
         // A window of the program in between still counts.
-        ModalAnswerer::AcceptMessageBox();
+        ModalAnswerer::acceptMessageBox();
         form->showNotice("hello");
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Memo1));
     }
 
     void resizingStretchesTheTableAndKeepsTheLogPaneAtTheBottom() {
-        auto form = StartWithConfig();
+        auto form = startWithConfig();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         int column0 = form->ValueTable->columnWidth(0);
@@ -219,20 +219,20 @@ private slots:
     }
 
     void redrawSuspensionNests() {
-        auto form = StartWithConfig();
-        TValueTable* t = form->ValueTable;
-        int before = t->RedrawCount();
-        t->BeginUpdate();
-        t->BeginUpdate();
-        t->SetCell(0, 1, "X");
-        t->EndUpdate();
+        auto form = startWithConfig();
+        ValueTableWidget* t = form->ValueTable;
+        int before = t->redrawCount();
+        t->beginUpdate();
+        t->beginUpdate();
+        t->setCell(0, 1, "X");
+        t->endUpdate();
         QVERIFY(!t->updatesEnabled());
-        t->EndUpdate();
+        t->endUpdate();
         QVERIFY(t->updatesEnabled());
-        QCOMPARE(t->RedrawCount(), before + 1);
-        t->SetCellColor(0, 1, TValueTable::Aqua);
-        QCOMPARE(t->CellColor(0, 1), QColor(0, 255, 255));
-        QCOMPARE(t->CellColor(1, 1), t->WindowColor());
+        QCOMPARE(t->redrawCount(), before + 1);
+        t->setCellColor(0, 1, ValueTableWidget::Aqua);
+        QCOMPARE(t->cellColor(0, 1), QColor(0, 255, 255));
+        QCOMPARE(t->cellColor(1, 1), t->windowColor());
     }
 };
 

@@ -1,7 +1,7 @@
 #include "support/FtpDaemons.h"
 #include "support/UiTestSupport.h"
-#include "ui/TForm1.h"
-#include "ui/TPasswordDlg.h"
+#include "ui/MainWindow.h"
+#include "ui/LoginDialog.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,68 +30,68 @@ private:
 
     std::unique_ptr<VsftpdDaemon> m_server;
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
     QStringList m_notices;
 
-    void Start(const std::string& report = Report, const std::string& copyTo = "archive",
+    void start(const std::string& report = Report, const std::string& copyTo = "archive",
                const std::string& ftpPassword = "varlo@lab") {
-        m_folder->WriteConfig("host=127.0.0.1\r\nusername=anonymous\r\npassword=" + ftpPassword +
-                                  "\r\nfilename=VAA5559A.DAT\r\ncopyto=" + (copyTo.empty() ? "" : m_folder->Path(copyTo)) +
+        m_folder->writeConfig("host=127.0.0.1\r\nusername=anonymous\r\npassword=" + ftpPassword +
+                                  "\r\nfilename=VAA5559A.DAT\r\ncopyto=" + (copyTo.empty() ? "" : m_folder->path(copyTo)) +
                                   "\r\n",
                               "admin=admin\r\nop=secret\r\n");
-        m_folder->Write("Fields.txt", "%OXYGEN\tOX\r\nBENZENE\tBZ\r\n");
-        m_folder->Write("Fields2.txt", "BENZENE\tBZ2\r\n");
-        mkdir(m_folder->Path("archive").c_str(), 0755);
-        std::string path = m_folder->Write("report.csv", report);
-        m_form = m_folder->Start({QString::fromLatin1(path)});
+        m_folder->write("Fields.txt", "%OXYGEN\tOX\r\nBENZENE\tBZ\r\n");
+        m_folder->write("Fields2.txt", "BENZENE\tBZ2\r\n");
+        mkdir(m_folder->path("archive").c_str(), 0755);
+        std::string path = m_folder->write("report.csv", report);
+        m_form = m_folder->start({QString::fromLatin1(path)});
         QVERIFY(m_form);
-        m_form->FtpClient.Port = m_server->Port();
+        m_form->FtpClient.port = m_server->port();
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     }
 
     // Presses Transmit and answers the login dialog, then whatever `then` arms (a notice, an error box).
-    void Transmit(const QString& user, const QString& password, bool ok = true,
+    void transmit(const QString& user, const QString& password, bool ok = true,
                   const std::function<void()>& then = {}) {
-        ModalAnswerer::Arm<TPasswordDlg>([user, password, ok](TPasswordDlg* dlg) {
+        ModalAnswerer::arm<LoginDialog>([user, password, ok](LoginDialog* dlg) {
             dlg->edUser->setText(user);
-            dlg->Password->setText(password);
+            dlg->password->setText(password);
             ok ? dlg->accept() : dlg->reject();
         });
         if (then) {
             then();
         }
         QTest::mouseClick(m_form->BtnFtpSend, Qt::LeftButton);
-        QVERIFY(ModalAnswerer::Idle());
+        QVERIFY(ModalAnswerer::idle());
     }
-    void ExpectNotice() {
-        ModalAnswerer::Arm<QMessageBox>([this](QMessageBox* box) {
+    void expectNotice() {
+        ModalAnswerer::arm<QMessageBox>([this](QMessageBox* box) {
             m_notices << box->text();
             box->accept();
         });
     }
-    QStringList Log() const {
+    QStringList log() const {
         QStringList lines = m_form->Memo1->toPlainText().split(QLatin1Char('\n'));
         lines.removeAll(QString());
         return lines;
     }
-    std::vector<std::string> Received() {
-        m_server->WaitUntilIdle();
-        return m_server->Commands();
+    std::vector<std::string> received() {
+        m_server->waitUntilIdle();
+        return m_server->commands();
     }
 
 private slots:
     void init() {
-        ModalAnswerer::Reset();
+        ModalAnswerer::reset();
         m_notices.clear();
         m_server = std::make_unique<VsftpdDaemon>();
         m_folder = std::make_unique<ProgramFolder>();
     }
     void cleanup() {
-        QCOMPARE(ModalAnswerer::TimeOuts(), 0);
+        QCOMPARE(ModalAnswerer::timeOuts(), 0);
         QVERIFY(m_form);
         QVERIFY(m_form->BtnFtpSend->isEnabled());
-        QVERIFY(!m_form->FtpClient.IsConnected());
+        QVERIFY(!m_form->FtpClient.isConnected());
         m_form.reset();
         m_folder.reset();
         m_server.reset();
@@ -104,12 +104,12 @@ private slots:
     }
     void uploadsTheRecordsAndArchivesTheReport() {
         QFETCH(QString, copyTo);
-        Start(Report, copyTo.toStdString());
-        m_folder->Write("archive/123456.csv", "an older copy");
-        Transmit("op", "secret");
+        start(Report, copyTo.toStdString());
+        m_folder->write("archive/123456.csv", "an older copy");
+        transmit("op", "secret");
 
-        QCOMPARE(m_server->ReadStored("VAA5559A.DAT"), std::string(Records));
-        std::vector<std::string> commands = Received();
+        QCOMPARE(m_server->readStored("VAA5559A.DAT"), std::string(Records));
+        std::vector<std::string> commands = received();
         QCOMPARE(commands.size(), size_t(6));
         QCOMPARE(commands[0], std::string("USER anonymous"));
         QCOMPARE(commands[1], std::string("PASS <password>")); // vsftpd hides the password it logs
@@ -118,13 +118,13 @@ private slots:
         QVERIFY(commands[4].rfind("PORT 127,0,0,1,", 0) == 0);
         QCOMPARE(commands[5], std::string("STOR VAA5559A.DAT"));
 
-        const std::string report = m_folder->Path("report.csv");
-        const std::string archive = m_folder->Path(copyTo.toStdString()) + (copyTo.endsWith('/') ? "" : "/") + "123456.csv";
-        QCOMPARE(Log(), (QStringList{"Transfer OK", QString::fromLatin1("Copied " + report + " to " + archive)}));
-        QCOMPARE(TempDir::ReadFile(archive), std::string(Report));
-        QCOMPARE(m_folder->Read("varlodata.dat"), std::string(Records));
+        const std::string report = m_folder->path("report.csv");
+        const std::string archive = m_folder->path(copyTo.toStdString()) + (copyTo.endsWith('/') ? "" : "/") + "123456.csv";
+        QCOMPARE(log(), (QStringList{"Transfer OK", QString::fromLatin1("Copied " + report + " to " + archive)}));
+        QCOMPARE(TempDir::readFile(archive), std::string(Report));
+        QCOMPARE(m_folder->read("varlodata.dat"), std::string(Records));
         QCOMPARE(m_form->PasswordDlg->edUser->text(), QString());
-        QCOMPARE(m_form->PasswordDlg->Password->text(), QString());
+        QCOMPARE(m_form->PasswordDlg->password->text(), QString());
         QVERIFY(m_notices.isEmpty());
     }
 
@@ -149,22 +149,22 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(QString, notice);
         QFETCH(bool, fieldsKept);
-        Start();
+        start();
         m_form->edSampleNr->setText(sampleNr);
-        Transmit(user, password, ok, [&] {
+        transmit(user, password, ok, [&] {
             if (!notice.isEmpty()) {
-                ExpectNotice();
+                expectNotice();
             }
         });
         QCOMPARE(m_notices, notice.isEmpty() ? QStringList() : QStringList{notice});
-        QVERIFY(Received().empty());
-        QVERIFY(!QFile::exists(QString::fromLatin1(m_folder->Path("varlodata.dat"))));
-        QVERIFY(Log().isEmpty());
+        QVERIFY(received().empty());
+        QVERIFY(!QFile::exists(QString::fromLatin1(m_folder->path("varlodata.dat"))));
+        QVERIFY(log().isEmpty());
         if (fieldsKept) {
             // The next login dialog shows what was typed, the focus in the password field.
             QString shownUser;
             QWidget* focus = nullptr;
-            ModalAnswerer::Arm<TPasswordDlg>([&](TPasswordDlg* dlg) {
+            ModalAnswerer::arm<LoginDialog>([&](LoginDialog* dlg) {
                 shownUser = dlg->edUser->text();
                 // The dialog places the focus when its activation arrives, which may come a little later.
                 (void)QTest::qWaitFor([dlg] { return dlg->isAncestorOf(QApplication::focusWidget()); }, 2000);
@@ -173,92 +173,92 @@ private slots:
             });
             QTest::mouseClick(m_form->BtnFtpSend, Qt::LeftButton);
             QCOMPARE(shownUser, user);
-            QCOMPARE(focus, static_cast<QWidget*>(m_form->PasswordDlg->Password));
+            QCOMPARE(focus, static_cast<QWidget*>(m_form->PasswordDlg->password));
         }
     }
 
     void refusedValueOrNothingMappedUploadsNothing() {
-        Start("LIMSID,123456\r\nCOMPONENTS\r\nNAME,WEIGHT,VOLUME\r\nBENZENE,1,2\r\nTOLUENE,100000,1\r\n");
-        m_form->FieldMap = MappingList();
-        m_form->FieldMap.Set("BENZENE", "BZ");
-        m_form->FieldMap.Set("TOLUENE", "TO");
-        m_form->FieldMap2 = MappingList();
-        Transmit("op", "secret");
-        QCOMPARE(Log(), QStringList{"Illegal weight 1000000000"});
-        QCOMPARE(m_folder->Read("varlodata.dat"),
+        start("LIMSID,123456\r\nCOMPONENTS\r\nNAME,WEIGHT,VOLUME\r\nBENZENE,1,2\r\nTOLUENE,100000,1\r\n");
+        m_form->fieldMap = MappingList();
+        m_form->fieldMap.set("BENZENE", "BZ");
+        m_form->fieldMap.set("TOLUENE", "TO");
+        m_form->fieldMap2 = MappingList();
+        transmit("op", "secret");
+        QCOMPARE(log(), QStringList{"Illegal weight 1000000000"});
+        QCOMPARE(m_folder->read("varlodata.dat"),
                  std::string("12345612955WBZ  +000010000  op\r\n12345612955LBZ  +000020000  op\r\n"));
 
-        m_form->FieldMap = MappingList();
-        m_form->FieldMap2 = MappingList();
-        Transmit("op", "secret", true, [this] { ExpectNotice(); });
+        m_form->fieldMap = MappingList();
+        m_form->fieldMap2 = MappingList();
+        transmit("op", "secret", true, [this] { expectNotice(); });
         QCOMPARE(m_notices, QStringList{"Click field table to indicate the fields to be transmitted"});
-        QCOMPARE(m_folder->Read("varlodata.dat"), std::string());
-        QVERIFY(Received().empty());
-        QCOMPARE(Log(), QStringList{"Illegal weight 1000000000"});
+        QCOMPARE(m_folder->read("varlodata.dat"), std::string());
+        QVERIFY(received().empty());
+        QCOMPARE(log(), QStringList{"Illegal weight 1000000000"});
     }
 
     void mappedButAbsentValuesStillUploadAnEmptyFile() {
         // A total row gives one value; -999999 is the absent-value mark itself, so both are absent.
-        Start("LIMSID,123456\r\nCOMPONENTS\r\nNAME,WEIGHT,VOLUME\r\nTOTAL AROMATICS,-999999,\"WT%\"\r\n", "");
-        m_form->FieldMap = MappingList();
-        m_form->FieldMap.Set("TOTAL AROMATICS", "AR");
-        m_form->FieldMap2 = MappingList();
-        Transmit("op", "secret");
-        QCOMPARE(Log(), QStringList{"Transfer OK"});
-        QVERIFY(m_server->HasStored("VAA5559A.DAT"));
-        QCOMPARE(m_server->ReadStored("VAA5559A.DAT"), std::string());
+        start("LIMSID,123456\r\nCOMPONENTS\r\nNAME,WEIGHT,VOLUME\r\nTOTAL AROMATICS,-999999,\"WT%\"\r\n", "");
+        m_form->fieldMap = MappingList();
+        m_form->fieldMap.set("TOTAL AROMATICS", "AR");
+        m_form->fieldMap2 = MappingList();
+        transmit("op", "secret");
+        QCOMPARE(log(), QStringList{"Transfer OK"});
+        QVERIFY(m_server->hasStored("VAA5559A.DAT"));
+        QCOMPARE(m_server->readStored("VAA5559A.DAT"), std::string());
     }
 
     // FTP failures reach the error box after the client was disconnected and the button enabled again.
     void ftpFailuresAreShownAndTheNextTransmitConnectsAnew() {
-        Start(Report, "archive", "wrong@password");
+        start(Report, "archive", "wrong@password");
         QString text;
-        Transmit("op", "secret", true, [&] { ModalAnswerer::AcceptMessageBox(&text); });
+        transmit("op", "secret", true, [&] { ModalAnswerer::acceptMessageBox(&text); });
         QCOMPARE(text, QStringLiteral("Login incorrect.\r\n"));
-        QVERIFY(Log().isEmpty());
-        QCOMPARE(m_folder->Read("varlodata.dat"), std::string(Records));
+        QVERIFY(log().isEmpty());
+        QCOMPARE(m_folder->read("varlodata.dat"), std::string(Records));
 
-        m_form->FtpClient.Password = "varlo@lab";
-        m_form->RemoteFileName = "no/such/folder.dat";
-        Transmit("op", "secret", true, [&] { ModalAnswerer::AcceptMessageBox(&text); });
+        m_form->FtpClient.password = "varlo@lab";
+        m_form->remoteFileName = "no/such/folder.dat";
+        transmit("op", "secret", true, [&] { ModalAnswerer::acceptMessageBox(&text); });
         QVERIFY2(text.startsWith(QStringLiteral("Could not create file")), qPrintable(text));
-        QVERIFY(!m_form->FtpClient.IsConnected());
+        QVERIFY(!m_form->FtpClient.isConnected());
 
-        m_form->RemoteFileName = "VAA5559A.DAT";
-        Transmit("op", "secret");
-        QCOMPARE(m_server->ReadStored("VAA5559A.DAT"), std::string(Records));
-        QCOMPARE(Log().first(), QStringLiteral("Transfer OK"));
+        m_form->remoteFileName = "VAA5559A.DAT";
+        transmit("op", "secret");
+        QCOMPARE(m_server->readStored("VAA5559A.DAT"), std::string(Records));
+        QCOMPARE(log().first(), QStringLiteral("Transfer OK"));
 
-        int port = m_server->Port();
+        int port = m_server->port();
         m_server.reset(); // nothing listens there any more
         m_server = std::make_unique<VsftpdDaemon>();
-        m_form->FtpClient.Port = port;
-        Transmit("op", "secret", true, [&] { ModalAnswerer::AcceptMessageBox(&text); });
+        m_form->FtpClient.port = port;
+        transmit("op", "secret", true, [&] { ModalAnswerer::acceptMessageBox(&text); });
         QCOMPARE(text, QStringLiteral("Socket Error # 10061\r\nConnection refused."));
-        m_form->FtpClient.Port = m_server->Port();
+        m_form->FtpClient.port = m_server->port();
     }
 
     void anUnwritableTransferFileIsReportedAndNothingIsSent() {
-        Start();
-        mkdir(m_folder->Path("varlodata.dat").c_str(), 0755);
+        start();
+        mkdir(m_folder->path("varlodata.dat").c_str(), 0755);
         QString text;
-        Transmit("op", "secret", true, [&] { ModalAnswerer::AcceptMessageBox(&text); });
-        QVERIFY2(text.contains(QString::fromLatin1(m_folder->Path("varlodata.dat"))), qPrintable(text));
-        QVERIFY(Received().empty());
-        QVERIFY(Log().isEmpty());
+        transmit("op", "secret", true, [&] { ModalAnswerer::acceptMessageBox(&text); });
+        QVERIFY2(text.contains(QString::fromLatin1(m_folder->path("varlodata.dat"))), qPrintable(text));
+        QVERIFY(received().empty());
+        QVERIFY(log().isEmpty());
     }
 
     void aSampleNumberThatIsNoFileNameGetsNoArchiveCopy() {
-        Start();
+        start();
         m_form->edSampleNr->setText("../../");
-        Transmit("op", "secret");
-        QStringList log = Log();
-        QCOMPARE(log.size(), 2);
-        QCOMPARE(log[0], QStringLiteral("Transfer OK"));
-        QVERIFY2(log[1].contains(QStringLiteral("../../")), qPrintable(log[1]));
-        QVERIFY(QDir(QString::fromLatin1(m_folder->Path("archive"))).isEmpty());
-        QVERIFY(!QFile::exists(QString::fromLatin1(m_folder->Path("../.csv"))));
-        QVERIFY(m_server->ReadStored("VAA5559A.DAT").rfind("../../12955", 0) == 0);
+        transmit("op", "secret");
+        QStringList lines = log();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("Transfer OK"));
+        QVERIFY2(lines[1].contains(QStringLiteral("../../")), qPrintable(lines[1]));
+        QVERIFY(QDir(QString::fromLatin1(m_folder->path("archive"))).isEmpty());
+        QVERIFY(!QFile::exists(QString::fromLatin1(m_folder->path("../.csv"))));
+        QVERIFY(m_server->readStored("VAA5559A.DAT").rfind("../../12955", 0) == 0);
     }
 };
 

@@ -1,10 +1,10 @@
 #include "support/OperatorRecorder.h"
 #include "support/UiTestSupport.h"
 #include "ui/MessageBoxes.h"
-#include "ui/TChangePwdDlg.h"
-#include "ui/TForm1.h"
-#include "ui/TPasswordDlg.h"
-#include "ui/TUserMaintenance.h"
+#include "ui/ChangePasswordDialog.h"
+#include "ui/MainWindow.h"
+#include "ui/LoginDialog.h"
+#include "ui/UserMaintenanceDialog.h"
 #include "users/UserChanges.h"
 #include "users/UserList.h"
 
@@ -24,18 +24,18 @@ namespace {
 const std::string Users = "admin=secret\r\nbob=bob\r\n";
 
 // Types into an edit as an operator would, replacing what it held.
-void Retype(QLineEdit* edit, const QString& text) {
+void retype(QLineEdit* edit, const QString& text) {
     edit->clear();
     QTest::keyClicks(edit, text);
 }
 
 // Clicks once the answering function has returned, for a click that opens a further modal window.
-void ClickLater(QAbstractButton* button) {
+void clickLater(QAbstractButton* button) {
     QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
 }
 
 // Clicks a button that must open no message; a message that opens anyway is closed and counted.
-int ClickExpectingNoMessage(QAbstractButton* button) {
+int clickExpectingNoMessage(QAbstractButton* button) {
     int shown = 0;
     QTimer guard;
     QObject::connect(&guard, &QTimer::timeout, [&shown] {
@@ -49,14 +49,14 @@ int ClickExpectingNoMessage(QAbstractButton* button) {
     return shown;
 }
 
-void Select(QListWidget* list, const QString& name) {
+void select(QListWidget* list, const QString& name) {
     const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
     if (!found.isEmpty()) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
     }
 }
 
-QStringList Items(const QListWidget* list) {
+QStringList items(const QListWidget* list) {
     QStringList items;
     for (int i = 0; i < list->count(); ++i) {
         items << list->item(i)->text();
@@ -66,8 +66,8 @@ QStringList Items(const QListWidget* list) {
 
 // Answers a dialog of class T once it is the active window, when its activation handler has run.
 template <class T>
-void ArmActive(std::function<void(T*)> act) {
-    ModalAnswerer::Arm<T>([act](T* d) {
+void armActive(std::function<void(T*)> act) {
+    ModalAnswerer::arm<T>([act](T* d) {
         (void)QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 3000);
         act(d);
     });
@@ -81,54 +81,54 @@ struct Seen {
     QStringList items;
 };
 
-QString FocusName() {
+QString focusName() {
     QWidget* w = QApplication::focusWidget();
     return w ? w->objectName() : QString();
 }
 
 // Answers the login dialog: notes what it showed, types the password (and the name, when given), then
 // presses Enter, or Cancel.
-void AnswerLogin(Seen* seen, const QString& password, const QString& name = {}, bool ok = true) {
-    ArmActive<TPasswordDlg>([=](TPasswordDlg* d) {
-        *seen = {d->edUser->text(), d->Password->text(), FocusName(), {}};
+void answerLogin(Seen* seen, const QString& password, const QString& name = {}, bool ok = true) {
+    armActive<LoginDialog>([=](LoginDialog* d) {
+        *seen = {d->edUser->text(), d->password->text(), focusName(), {}};
         if (!ok) {
             QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
             return;
         }
         if (!name.isNull()) {
-            Retype(d->edUser, name);
+            retype(d->edUser, name);
         }
-        Retype(d->Password, password);
-        QTest::keyClick(d->Password, Qt::Key_Return);
+        retype(d->password, password);
+        QTest::keyClick(d->password, Qt::Key_Return);
     });
 }
 
 // Answers the maintenance dialog: notes its list and focus, then runs act.
-void AnswerMaintenance(Seen* seen, std::function<void(TUserMaintenance*)> act) {
-    ArmActive<TUserMaintenance>([=](TUserMaintenance* d) {
-        *seen = {d->edNewUser->text(), {}, FocusName(), Items(d->lbUsers)};
+void answerMaintenance(Seen* seen, std::function<void(UserMaintenanceDialog*)> act) {
+    armActive<UserMaintenanceDialog>([=](UserMaintenanceDialog* d) {
+        *seen = {d->edNewUser->text(), {}, focusName(), items(d->lbUsers)};
         act(d);
     });
 }
 
 // Answers the change-password dialog with the old password and the new one typed twice.
-void AnswerChangePassword(Seen* seen, const QString& user, const QString& oldPassword, const QString& new1,
+void answerChangePassword(Seen* seen, const QString& user, const QString& oldPassword, const QString& new1,
                           const QString& new2) {
-    ArmActive<TChangePwdDlg>([=](TChangePwdDlg* d) {
-        *seen = {d->edUser->text(), d->edOldPwd->text(), FocusName(), {d->edNewPwd1->text(), d->edNewPwd2->text()}};
-        Retype(d->edUser, user);
-        Retype(d->edOldPwd, oldPassword);
-        Retype(d->edNewPwd1, new1);
-        Retype(d->edNewPwd2, new2);
+    armActive<ChangePasswordDialog>([=](ChangePasswordDialog* d) {
+        *seen = {d->edUser->text(), d->edOldPwd->text(), focusName(), {d->edNewPwd1->text(), d->edNewPwd2->text()}};
+        retype(d->edUser, user);
+        retype(d->edOldPwd, oldPassword);
+        retype(d->edNewPwd1, new1);
+        retype(d->edNewPwd2, new2);
         QTest::mouseClick(d->OKBtn, Qt::LeftButton);
     });
 }
 
-bool LogsIn(TForm1& form, const std::string& name, const std::string& password, std::string* notice = nullptr) {
+bool logsIn(MainWindow& form, const std::string& name, const std::string& password, std::string* notice = nullptr) {
     OperatorRecorder op;
-    bool accepted = CheckLogin(form.UserList, name, password, op);
+    bool accepted = checkLogin(form.userList, name, password, op);
     if (notice) {
-        *notice = op.Notices.empty() ? std::string() : op.Notices.front();
+        *notice = op.notices.empty() ? std::string() : op.notices.front();
     }
     return accepted;
 }
@@ -142,8 +142,8 @@ private:
     std::unique_ptr<ProgramFolder> m_folder;
     std::string m_configPath;
 
-    std::unique_ptr<TForm1> Start() {
-        auto form = m_folder->Start({QString::fromLatin1(m_folder->Path("missing-report.txt"))});
+    std::unique_ptr<MainWindow> start() {
+        auto form = m_folder->start({QString::fromLatin1(m_folder->path("missing-report.txt"))});
         if (form) {
             form->show();
             if (!QTest::qWaitForWindowActive(form.get())) {
@@ -152,23 +152,23 @@ private:
         }
         return form;
     }
-    std::string Config() const { return m_folder->Read("VarloXfer.ini"); }
+    std::string config() const { return m_folder->read("VarloXfer.ini"); }
 
 private slots:
     void init() {
-        ModalAnswerer::Reset();
+        ModalAnswerer::reset();
         m_folder = std::make_unique<ProgramFolder>();
-        m_folder->WriteConfig("host=127.0.0.1\r\n", Users);
-        m_configPath = m_folder->Path("VarloXfer.ini");
+        m_folder->writeConfig("host=127.0.0.1\r\n", Users);
+        m_configPath = m_folder->path("VarloXfer.ini");
     }
     void cleanup() {
-        QVERIFY(ModalAnswerer::Idle());
-        QCOMPARE(ModalAnswerer::TimeOuts(), 0);
+        QVERIFY(ModalAnswerer::idle());
+        QCOMPARE(ModalAnswerer::timeOuts(), 0);
         m_folder.reset();
     }
 
     void dialogsHaveTheirControlsSizesMasksAndTabOrders() {
-        auto form = Start();
+        auto form = start();
         QVERIFY(form);
         const struct {
             QDialog* dialog;
@@ -220,7 +220,7 @@ private slots:
             QLineEdit* edit;
         } rows[] = {
             {form->PasswordDlg->Label2, form->PasswordDlg->edUser},
-            {form->PasswordDlg->Label1, form->PasswordDlg->Password},
+            {form->PasswordDlg->Label1, form->PasswordDlg->password},
             {form->ChangePwdDlg->Label1, form->ChangePwdDlg->edUser},
             {form->ChangePwdDlg->Label9, form->ChangePwdDlg->edOldPwd},
             {form->ChangePwdDlg->edNewPwd, form->ChangePwdDlg->edNewPwd1},
@@ -239,24 +239,24 @@ private slots:
     }
 
     void loginFieldsAndFocusCarryOverBetweenShowings() {
-        auto form = Start();
+        auto form = start();
         QVERIFY(form);
         // An empty name puts the focus into the name field; the dialog stands in the middle of the screen.
         Seen first;
         QPoint centre;
         QString focusOnReturn;
-        ArmActive<TPasswordDlg>([&](TPasswordDlg* d) {
-            first = {d->edUser->text(), d->Password->text(), FocusName(), {}};
+        armActive<LoginDialog>([&](LoginDialog* d) {
+            first = {d->edUser->text(), d->password->text(), focusName(), {}};
             centre = d->frameGeometry().center();
             QTest::keyClicks(d->edUser, "bob");
             // Back from another program, the focus stays in the name being typed.
             QApplication::setActiveWindow(nullptr);
             QApplication::setActiveWindow(d);
-            focusOnReturn = FocusName();
+            focusOnReturn = focusName();
             QTest::keyClick(d->edUser, Qt::Key_Escape);
         });
-        ExecModal(*form->PasswordDlg);
-        QTRY_VERIFY(ModalAnswerer::Idle());
+        execModal(*form->PasswordDlg);
+        QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(first.focus, QStringLiteral("edUser"));
         QCOMPARE(focusOnReturn, QStringLiteral("edUser"));
         QCOMPARE(first.user, QString());
@@ -267,75 +267,75 @@ private slots:
         // password stays in the field for the next showing.
         Seen seen;
         QString notice;
-        AnswerLogin(&seen, "wrong");
-        ModalAnswerer::AcceptMessageBox(&notice);
+        answerLogin(&seen, "wrong");
+        ModalAnswerer::acceptMessageBox(&notice);
         QTest::mouseClick(form->btnMaintenance, Qt::LeftButton);
-        QTRY_VERIFY(ModalAnswerer::Idle());
+        QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(seen.user, QStringLiteral("admin"));
         QCOMPARE(seen.focus, QStringLiteral("Password"));
         QCOMPARE(notice, QStringLiteral("Incorrect login."));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Memo1));
 
         // Cancel: no message, nothing touched.
-        AnswerLogin(&seen, "", {}, false);
+        answerLogin(&seen, "", {}, false);
         QTest::mouseClick(form->btnMaintenance, Qt::LeftButton);
-        QTRY_VERIFY(ModalAnswerer::Idle());
+        QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(seen.password, QStringLiteral("wrong"));
-        QCOMPARE(form->PasswordDlg->Password->text(), QStringLiteral("wrong"));
+        QCOMPARE(form->PasswordDlg->password->text(), QStringLiteral("wrong"));
         QCOMPARE(form->PasswordDlg->edUser->text(), QStringLiteral("admin"));
     }
 
     void maintenanceNeedsTheNameTypedExactlyAsAdmin() {
-        auto form = Start();
+        auto form = start();
         QVERIFY(form);
         Seen seen;
         QString notice;
-        AnswerLogin(&seen, "secret", "Admin");
-        ModalAnswerer::AcceptMessageBox(&notice);
+        answerLogin(&seen, "secret", "Admin");
+        ModalAnswerer::acceptMessageBox(&notice);
         QTest::mouseClick(form->btnMaintenance, Qt::LeftButton);
-        QTRY_VERIFY(ModalAnswerer::Idle());
+        QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(notice, QStringLiteral("Must be administrator."));
-        QCOMPARE(form->PasswordDlg->Password->text(), QString()); // the login itself was accepted
+        QCOMPARE(form->PasswordDlg->password->text(), QString()); // the login itself was accepted
         QCOMPARE(form->PasswordDlg->edUser->text(), QStringLiteral("Admin"));
     }
 
     void addUserReachesFileListAndLogin() {
-        auto form = Start();
+        auto form = start();
         QVERIFY(form);
         Seen login, opened, afterAdd, afterRepeats;
         QString notice;
         int unexpected = 0;
-        AnswerLogin(&login, "secret");
-        AnswerMaintenance(&opened, [&unexpected](TUserMaintenance* d) {
+        answerLogin(&login, "secret");
+        answerMaintenance(&opened, [&unexpected](UserMaintenanceDialog* d) {
             QTimer::singleShot(0, d, [d, &unexpected] {
-                unexpected += ClickExpectingNoMessage(d->btnAddUser); // empty name: nothing
+                unexpected += clickExpectingNoMessage(d->btnAddUser); // empty name: nothing
                 QTest::keyClicks(d->edNewUser, "carol");
                 QTest::mouseClick(d->btnAddUser, Qt::LeftButton);
             });
         });
-        ModalAnswerer::AcceptMessageBox(&notice);
-        AnswerMaintenance(&afterAdd, [&unexpected](TUserMaintenance* d) {
+        ModalAnswerer::acceptMessageBox(&notice);
+        answerMaintenance(&afterAdd, [&unexpected](UserMaintenanceDialog* d) {
             // Names already present, in any letter case, are refused without a message.
             QTimer::singleShot(0, d, [d, &unexpected] {
                 for (const char* name : {"carol", "CAROL", "Bob", "ADMIN"}) {
-                    Retype(d->edNewUser, name);
-                    unexpected += ClickExpectingNoMessage(d->btnAddUser);
+                    retype(d->edNewUser, name);
+                    unexpected += clickExpectingNoMessage(d->btnAddUser);
                 }
             });
         });
         // A name the configuration file could not give back as typed is refused with a message.
-        AnswerMaintenance(&afterRepeats, [](TUserMaintenance* d) {
+        answerMaintenance(&afterRepeats, [](UserMaintenanceDialog* d) {
             QTimer::singleShot(0, d, [d] {
-                Retype(d->edNewUser, "a=b");
+                retype(d->edNewUser, "a=b");
                 QTest::mouseClick(d->btnAddUser, Qt::LeftButton);
             });
         });
         QString refusal;
-        ModalAnswerer::AcceptMessageBox(&refusal);
+        ModalAnswerer::acceptMessageBox(&refusal);
         Seen afterRefusal;
-        AnswerMaintenance(&afterRefusal, [](TUserMaintenance* d) { QTest::keyClick(d->lbUsers, Qt::Key_Escape); });
+        answerMaintenance(&afterRefusal, [](UserMaintenanceDialog* d) { QTest::keyClick(d->lbUsers, Qt::Key_Escape); });
         QTest::mouseClick(form->btnMaintenance, Qt::LeftButton);
-        QTRY_VERIFY(ModalAnswerer::Idle());
+        QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(refusal, QString::fromLatin1(UnstorableUserNameMessage));
         QCOMPARE(afterRefusal.items, (QStringList{"admin", "bob", "carol"}));
 
@@ -347,68 +347,68 @@ private slots:
         QCOMPARE(afterAdd.items, (QStringList{"admin", "bob", "carol"}));
         QCOMPARE(afterAdd.user, QStringLiteral("carol")); // the typed name stays
         QCOMPARE(afterRepeats.items, (QStringList{"admin", "bob", "carol"}));
-        QCOMPARE(form->UserList, (std::vector<std::string>{"admin=secret", "bob=bob", "carol=carol"}));
-        QCOMPARE(Config(), "[ftp]\r\nhost=127.0.0.1\r\n[users]\r\n" + Users + "carol=carol\r\n");
-        QVERIFY(LogsIn(*form, "carol", "carol"));
+        QCOMPARE(form->userList, (std::vector<std::string>{"admin=secret", "bob=bob", "carol=carol"}));
+        QCOMPARE(config(), "[ftp]\r\nhost=127.0.0.1\r\n[users]\r\n" + Users + "carol=carol\r\n");
+        QVERIFY(logsIn(*form, "carol", "carol"));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Memo1));
     }
 
     void deleteUserButNeverTheAdministrator() {
-        auto form = Start();
+        auto form = start();
         QVERIFY(form);
         Seen login, opened, afterDelete, afterRefusal;
         QString notice;
         int unexpected = 0;
-        AnswerLogin(&login, "secret");
-        AnswerMaintenance(&opened, [&unexpected](TUserMaintenance* d) {
+        answerLogin(&login, "secret");
+        answerMaintenance(&opened, [&unexpected](UserMaintenanceDialog* d) {
             QTimer::singleShot(0, d, [d, &unexpected] {
-                unexpected += ClickExpectingNoMessage(d->btnDeleteUser); // nothing selected: nothing
-                Select(d->lbUsers, "bob");
-                unexpected += ClickExpectingNoMessage(d->btnDeleteUser);
+                unexpected += clickExpectingNoMessage(d->btnDeleteUser); // nothing selected: nothing
+                select(d->lbUsers, "bob");
+                unexpected += clickExpectingNoMessage(d->btnDeleteUser);
             });
         });
-        AnswerMaintenance(&afterDelete, [](TUserMaintenance* d) {
-            Select(d->lbUsers, "admin");
-            ClickLater(d->btnDeleteUser);
+        answerMaintenance(&afterDelete, [](UserMaintenanceDialog* d) {
+            select(d->lbUsers, "admin");
+            clickLater(d->btnDeleteUser);
         });
-        ModalAnswerer::AcceptMessageBox(&notice);
-        AnswerMaintenance(&afterRefusal, [](TUserMaintenance* d) { QTest::mouseClick(d->OKBtn, Qt::LeftButton); });
+        ModalAnswerer::acceptMessageBox(&notice);
+        answerMaintenance(&afterRefusal, [](UserMaintenanceDialog* d) { QTest::mouseClick(d->OKBtn, Qt::LeftButton); });
         QTest::mouseClick(form->btnMaintenance, Qt::LeftButton);
-        QTRY_VERIFY(ModalAnswerer::Idle());
+        QTRY_VERIFY(ModalAnswerer::idle());
 
         QCOMPARE(unexpected, 0);
         QCOMPARE(afterDelete.items, (QStringList{"admin"}));
         QCOMPARE(notice, QStringLiteral("It is not allowed to delete the administrator"));
         QCOMPARE(afterRefusal.items, (QStringList{"admin"}));
-        QCOMPARE(form->UserList, (std::vector<std::string>{"admin=secret"}));
-        QCOMPARE(Config(), std::string("[ftp]\r\nhost=127.0.0.1\r\n[users]\r\nadmin=secret\r\n"));
+        QCOMPARE(form->userList, (std::vector<std::string>{"admin=secret"}));
+        QCOMPARE(config(), std::string("[ftp]\r\nhost=127.0.0.1\r\n[users]\r\nadmin=secret\r\n"));
         std::string refusal;
-        QVERIFY(!LogsIn(*form, "bob", "bob", &refusal));
+        QVERIFY(!logsIn(*form, "bob", "bob", &refusal));
         QCOMPARE(refusal, std::string("Incorrect login"));
     }
 
     void readOnlyConfigurationChangesNothingAndShowsTheWriteError() {
-        auto form = Start();
+        auto form = start();
         QVERIFY(form);
         chmod(m_configPath.c_str(), 0444);
         const QString error = QString::fromLatin1("Unable to write to " + m_configPath + ".");
         Seen login, opened, afterAdd, afterDelete, change;
         QString addError, deleteError, changeError;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        AnswerLogin(&login, "secret");
-        AnswerMaintenance(&opened, [](TUserMaintenance* d) {
+        answerLogin(&login, "secret");
+        answerMaintenance(&opened, [](UserMaintenanceDialog* d) {
             QTest::keyClicks(d->edNewUser, "carol");
-            ClickLater(d->btnAddUser);
+            clickLater(d->btnAddUser);
         });
-        ModalAnswerer::AcceptMessageBox(&addError, nullptr, &icon);
-        AnswerMaintenance(&afterAdd, [](TUserMaintenance* d) {
-            Select(d->lbUsers, "bob");
-            ClickLater(d->btnDeleteUser);
+        ModalAnswerer::acceptMessageBox(&addError, nullptr, &icon);
+        answerMaintenance(&afterAdd, [](UserMaintenanceDialog* d) {
+            select(d->lbUsers, "bob");
+            clickLater(d->btnDeleteUser);
         });
-        ModalAnswerer::AcceptMessageBox(&deleteError);
-        AnswerMaintenance(&afterDelete, [](TUserMaintenance* d) { d->reject(); });
+        ModalAnswerer::acceptMessageBox(&deleteError);
+        answerMaintenance(&afterDelete, [](UserMaintenanceDialog* d) { d->reject(); });
         QTest::mouseClick(form->btnMaintenance, Qt::LeftButton);
-        QTRY_VERIFY(ModalAnswerer::Idle());
+        QTRY_VERIFY(ModalAnswerer::idle());
 
         QCOMPARE(addError, error);
         QCOMPARE(icon, QMessageBox::Critical);
@@ -417,65 +417,65 @@ private slots:
         QCOMPARE(afterDelete.items, (QStringList{"admin", "bob"}));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Memo1));
 
-        AnswerChangePassword(&change, "bob", "bob", "new", "new");
-        ModalAnswerer::AcceptMessageBox(&changeError);
+        answerChangePassword(&change, "bob", "bob", "new", "new");
+        ModalAnswerer::acceptMessageBox(&changeError);
         QTest::mouseClick(form->btnChangePwd, Qt::LeftButton);
-        QTRY_VERIFY(ModalAnswerer::Idle());
+        QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(changeError, error);
 
-        QCOMPARE(form->UserList, (std::vector<std::string>{"admin=secret", "bob=bob"}));
-        QCOMPARE(Config(), "[ftp]\r\nhost=127.0.0.1\r\n[users]\r\n" + Users);
+        QCOMPARE(form->userList, (std::vector<std::string>{"admin=secret", "bob=bob"}));
+        QCOMPARE(config(), "[ftp]\r\nhost=127.0.0.1\r\n[users]\r\n" + Users);
     }
 
     void changePasswordChecksOldAndNewPasswords() {
-        auto form = Start();
+        auto form = start();
         QVERIFY(form);
         Seen first, second, third;
         QString wrongOld, mismatch;
 
-        AnswerChangePassword(&first, "BOB", "nope", "n=1", "n=1");
-        ModalAnswerer::AcceptMessageBox(&wrongOld);
+        answerChangePassword(&first, "BOB", "nope", "n=1", "n=1");
+        ModalAnswerer::acceptMessageBox(&wrongOld);
         QTest::mouseClick(form->btnChangePwd, Qt::LeftButton);
-        QTRY_VERIFY(ModalAnswerer::Idle());
+        QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(first.focus, QStringLiteral("edUser"));
         QCOMPARE(wrongOld, QStringLiteral("Incorrect login."));
         QCOMPARE(form->ChangePwdDlg->edOldPwd->text(), QStringLiteral("nope"));
 
-        AnswerChangePassword(&second, "BOB", "bob", "n=1", "N=1");
-        ModalAnswerer::AcceptMessageBox(&mismatch);
+        answerChangePassword(&second, "BOB", "bob", "n=1", "N=1");
+        ModalAnswerer::acceptMessageBox(&mismatch);
         QTest::mouseClick(form->btnChangePwd, Qt::LeftButton);
-        QTRY_VERIFY(ModalAnswerer::Idle());
+        QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(second.user, QStringLiteral("BOB")); // fields kept from the last showing
         QCOMPARE(second.password, QStringLiteral("nope"));
         QCOMPARE(second.items, (QStringList{"n=1", "n=1"}));
         QCOMPARE(second.focus, QStringLiteral("edUser"));
         QCOMPARE(mismatch, QStringLiteral("New passwords don't match."));
         QCOMPARE(form->ChangePwdDlg->edOldPwd->text(), QString());
-        QCOMPARE(form->UserList, (std::vector<std::string>{"admin=secret", "bob=bob"}));
+        QCOMPARE(form->userList, (std::vector<std::string>{"admin=secret", "bob=bob"}));
 
         // Success: no message; the name takes the letter case typed here.
-        AnswerChangePassword(&third, "BOB", "bob", "n=1", "n=1");
+        answerChangePassword(&third, "BOB", "bob", "n=1", "n=1");
         QTest::mouseClick(form->btnChangePwd, Qt::LeftButton);
-        QTRY_VERIFY(ModalAnswerer::Idle());
+        QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(form->ChangePwdDlg->edOldPwd->text(), QString());
         QCOMPARE(form->ChangePwdDlg->edNewPwd1->text(), QStringLiteral("n=1"));
-        QCOMPARE(form->UserList, (std::vector<std::string>{"admin=secret", "BOB=n=1"}));
-        QCOMPARE(Config(), std::string("[ftp]\r\nhost=127.0.0.1\r\n[users]\r\nadmin=secret\r\nBOB=n=1\r\n"));
+        QCOMPARE(form->userList, (std::vector<std::string>{"admin=secret", "BOB=n=1"}));
+        QCOMPARE(config(), std::string("[ftp]\r\nhost=127.0.0.1\r\n[users]\r\nadmin=secret\r\nBOB=n=1\r\n"));
         std::string refusal;
-        QVERIFY(!LogsIn(*form, "bob", "bob", &refusal));
+        QVERIFY(!logsIn(*form, "bob", "bob", &refusal));
         QCOMPARE(refusal, std::string("Incorrect login."));
-        QVERIFY(LogsIn(*form, "bob", "n=1"));
+        QVERIFY(logsIn(*form, "bob", "n=1"));
 
         // Cancel changes nothing and shows nothing.
-        ArmActive<TChangePwdDlg>([](TChangePwdDlg* d) {
-            Retype(d->edOldPwd, "n=1");
-            Retype(d->edNewPwd1, "x");
-            Retype(d->edNewPwd2, "x");
+        armActive<ChangePasswordDialog>([](ChangePasswordDialog* d) {
+            retype(d->edOldPwd, "n=1");
+            retype(d->edNewPwd1, "x");
+            retype(d->edNewPwd2, "x");
             QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
         });
         QTest::mouseClick(form->btnChangePwd, Qt::LeftButton);
-        QTRY_VERIFY(ModalAnswerer::Idle());
-        QCOMPARE(form->UserList, (std::vector<std::string>{"admin=secret", "BOB=n=1"}));
+        QTRY_VERIFY(ModalAnswerer::idle());
+        QCOMPARE(form->userList, (std::vector<std::string>{"admin=secret", "BOB=n=1"}));
     }
 };
 

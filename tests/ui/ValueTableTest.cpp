@@ -1,6 +1,6 @@
 #include "support/UiTestSupport.h"
-#include "ui/TForm1.h"
-#include "ui/TValueTable.h"
+#include "ui/MainWindow.h"
+#include "ui/ValueTableWidget.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,10 +14,10 @@ class ValueTableTest : public QObject {
 private slots:
     void startupFillsTheTableFromTheReport() {
         ProgramFolder folder;
-        folder.WriteConfig("host=127.0.0.1\r\n");
-        folder.Write("Fields.txt", "benzene\tBZ\r\nTOLUENE\t\r\n");
-        folder.Write("Fields2.txt", "%OXYGEN\tOX2\r\n");
-        std::string report = folder.Write("report.txt", "LIMSID,4711\r\n"
+        folder.writeConfig("host=127.0.0.1\r\n");
+        folder.write("Fields.txt", "benzene\tBZ\r\nTOLUENE\t\r\n");
+        folder.write("Fields2.txt", "%OXYGEN\tOX2\r\n");
+        std::string report = folder.write("report.txt", "LIMSID,4711\r\n"
                                                         "%OXYGEN,0.8\r\n"
                                                         "COMPONENTS\r\n"
                                                         "NAME,GROUP,WEIGHT,VOLUME\r\n"
@@ -25,9 +25,9 @@ private slots:
                                                         "TOLUENE,X,12345.678,0\r\n"
                                                         "TOTAL AROMATICS,45.2,\"WT%\"\r\n"
                                                         "XYLENE,X,1 ,2\r\n");
-        auto form = folder.Start({QString::fromLatin1(report)});
+        auto form = folder.start({QString::fromLatin1(report)});
         QVERIFY(form);
-        TValueTable* t = form->ValueTable;
+        ValueTableWidget* t = form->ValueTable;
         const QStringList expected[] = {
             {"%OXYGEN", "", "", "0.8000"},
             {"BENZENE", "1.5000", "-0.2500", ""},
@@ -37,43 +37,43 @@ private slots:
             {"TOTAL AROMATICS", "45.2000", "", ""},
         };
         const int rows = static_cast<int>(std::size(expected));
-        QCOMPARE(t->RowCount(), 1 + rows + 1);
+        QCOMPARE(t->gridRowCount(), 1 + rows + 1);
         for (int r = 0; r < rows; ++r) {
             QStringList cells;
             for (int c = 0; c < 4; ++c) {
-                cells << t->Cell(c, r + 1);
+                cells << t->cell(c, r + 1);
             }
             QCOMPARE(cells, expected[r]);
         }
         for (int c = 0; c < 4; ++c) {
-            QCOMPARE(t->Cell(c, rows + 1), QString());
+            QCOMPARE(t->cell(c, rows + 1), QString());
         }
         // Marked: mapped in either list; a mapping line with an empty target marks nothing.
-        QCOMPARE(t->CellColor(0, 1), TValueTable::Aqua);
-        QCOMPARE(t->CellColor(0, 2), TValueTable::Aqua);
-        QCOMPARE(t->CellColor(1, 2), t->WindowColor());
-        QCOMPARE(t->CellColor(0, 5), t->WindowColor());
-        QCOMPARE(t->RedrawCount(), 1);
+        QCOMPARE(t->cellColor(0, 1), ValueTableWidget::Aqua);
+        QCOMPARE(t->cellColor(0, 2), ValueTableWidget::Aqua);
+        QCOMPARE(t->cellColor(1, 2), t->windowColor());
+        QCOMPARE(t->cellColor(0, 5), t->windowColor());
+        QCOMPARE(t->redrawCount(), 1);
         QCOMPARE(form->edSampleNr->text(), QStringLiteral("4711"));
         QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("Bad weight[1 ] for component [XYLENE]\n"));
     }
 
     // A selected row keeps its cells' colours: only a frame marks it, no selection fill.
     void selectedRowIsFramedNotFilled() {
-        TValueTable t;
+        ValueTableWidget t;
         t.resize(560, 200);
-        t.SetRowCount(4);
-        t.SetCell(0, 1, QStringLiteral("BENZENE"));
-        t.SetCellColor(0, 1, TValueTable::Aqua);
+        t.setGridRowCount(4);
+        t.setCell(0, 1, QStringLiteral("BENZENE"));
+        t.setCellColor(0, 1, ValueTableWidget::Aqua);
         t.show();
         QVERIFY(QTest::qWaitForWindowExposed(&t));
         t.selectRow(0);
         QVERIFY(t.selectionModel()->isRowSelected(0));
         const QImage shot = t.viewport()->grab().toImage();
-        const int middle = TValueTable::RowHeight / 2;
-        QCOMPARE(QColor(shot.pixel(t.columnViewportPosition(0) + 100, middle)), TValueTable::Aqua);
-        QCOMPARE(QColor(shot.pixel(t.columnViewportPosition(1) + 60, middle)), t.WindowColor());
-        QCOMPARE(QColor(shot.pixel(t.columnViewportPosition(3) + 40, middle)), t.WindowColor());
+        const int middle = ValueTableWidget::RowHeight / 2;
+        QCOMPARE(QColor(shot.pixel(t.columnViewportPosition(0) + 100, middle)), ValueTableWidget::Aqua);
+        QCOMPARE(QColor(shot.pixel(t.columnViewportPosition(1) + 60, middle)), t.windowColor());
+        QCOMPARE(QColor(shot.pixel(t.columnViewportPosition(3) + 40, middle)), t.windowColor());
     }
 };
 

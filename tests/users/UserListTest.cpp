@@ -1,6 +1,6 @@
 #include "users/UserList.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 #include "support/OperatorRecorder.h"
 #include "support/TempDir.h"
 #include "users/UserChanges.h"
@@ -41,73 +41,73 @@ TEST(CheckLogin, FindsTheFirstNameIgnoringCaseAndComparesThePasswordExactly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         OperatorRecorder op;
-        EXPECT_EQ(CheckLogin(users, c.name, c.password, op), c.notice == nullptr);
-        EXPECT_EQ(op.Notices, c.notice ? Entries{c.notice} : Entries{});
+        EXPECT_EQ(checkLogin(users, c.name, c.password, op), c.notice == nullptr);
+        EXPECT_EQ(op.notices, c.notice ? Entries{c.notice} : Entries{});
     }
 }
 
 TEST(CheckLogin, AdministratorIsTheNameTypedExactlyAsAdmin) {
     for (const std::string name : {"Admin", "ADMIN", "admin ", ""}) {
         OperatorRecorder op;
-        EXPECT_FALSE(CheckAdministrator(name, op)) << name;
-        EXPECT_EQ(op.Notices, Entries{"Must be administrator."});
+        EXPECT_FALSE(checkAdministrator(name, op)) << name;
+        EXPECT_EQ(op.notices, Entries{"Must be administrator."});
     }
     OperatorRecorder op;
-    EXPECT_TRUE(CheckAdministrator("admin", op));
-    EXPECT_TRUE(op.Notices.empty());
+    EXPECT_TRUE(checkAdministrator("admin", op));
+    EXPECT_TRUE(op.notices.empty());
 }
 
 class UserChanges : public ::testing::Test {
 protected:
     const std::string Original = "[ftp]\r\nhost=h\r\n[Users]\r\nadmin=pw\r\nbob=b\r\n[other]\r\nx=1\r\n";
     TempDir dir;
-    std::string path = dir.Write("VarloXfer.ini", Original);
+    std::string path = dir.write("VarloXfer.ini", Original);
     ProfileFile config{path};
     Entries users = {"admin=pw", "bob=b"};
     OperatorRecorder op;
 };
 
 TEST_F(UserChanges, AddDeleteAndSetPasswordReachListAndFileAtOnce) {
-    EXPECT_TRUE(AddUser(users, config, "carol"));
+    EXPECT_TRUE(addUser(users, config, "carol"));
     EXPECT_EQ(users, (Entries{"admin=pw", "bob=b", "carol=carol"}));
-    EXPECT_EQ(dir.Read("VarloXfer.ini"),
+    EXPECT_EQ(dir.read("VarloXfer.ini"),
               "[ftp]\r\nhost=h\r\n[Users]\r\nadmin=pw\r\nbob=b\r\ncarol=carol\r\n[other]\r\nx=1\r\n");
 
-    SetUserPassword(users, config, "CAROL", "n=ew");
+    setUserPassword(users, config, "CAROL", "n=ew");
     EXPECT_EQ(users, (Entries{"admin=pw", "bob=b", "CAROL=n=ew"}));
-    EXPECT_EQ(dir.Read("VarloXfer.ini"),
+    EXPECT_EQ(dir.read("VarloXfer.ini"),
               "[ftp]\r\nhost=h\r\n[Users]\r\nadmin=pw\r\nbob=b\r\nCAROL=n=ew\r\n[other]\r\nx=1\r\n");
 
-    EXPECT_TRUE(DeleteUser(users, config, "bob", op));
+    EXPECT_TRUE(deleteUser(users, config, "bob", op));
     EXPECT_EQ(users, (Entries{"admin=pw", "CAROL=n=ew"}));
-    EXPECT_EQ(dir.Read("VarloXfer.ini"), "[ftp]\r\nhost=h\r\n[Users]\r\nadmin=pw\r\nCAROL=n=ew\r\n[other]\r\nx=1\r\n");
+    EXPECT_EQ(dir.read("VarloXfer.ini"), "[ftp]\r\nhost=h\r\n[Users]\r\nadmin=pw\r\nCAROL=n=ew\r\n[other]\r\nx=1\r\n");
 
-    SetUserPassword(users, config, "admin", "");
+    setUserPassword(users, config, "admin", "");
     EXPECT_EQ(users, (Entries{"admin=", "CAROL=n=ew"}));
-    EXPECT_TRUE(op.Notices.empty());
+    EXPECT_TRUE(op.notices.empty());
 }
 
 TEST_F(UserChanges, RefusalsChangeNothing) {
     // Present in another letter case, empty, or not storable in [users] as typed.
     for (const std::string name : {"bob", "BOB", "Admin", "", "a=b", "[ftp]", ";x", " x", "x ", "x\t", "\"x\"",
                                    "'x'", "x\r\ny"}) {
-        EXPECT_FALSE(AddUser(users, config, name)) << name;
+        EXPECT_FALSE(addUser(users, config, name)) << name;
     }
-    EXPECT_FALSE(AddUser(users, config, std::string(ProfileFile::MaxValueLength + 1, 'x'))); // password cut on reading
-    EXPECT_TRUE(IsStorableUserName("o'neil \"x\" [a] ;b"));
+    EXPECT_FALSE(addUser(users, config, std::string(ProfileFile::MaxValueLength + 1, 'x'))); // password cut on reading
+    EXPECT_TRUE(isStorableUserName("o'neil \"x\" [a] ;b"));
 
-    EXPECT_FALSE(DeleteUser(users, config, "admin", op));
-    EXPECT_EQ(op.Notices, Entries{"It is not allowed to delete the administrator"});
+    EXPECT_FALSE(deleteUser(users, config, "admin", op));
+    EXPECT_EQ(op.notices, Entries{"It is not allowed to delete the administrator"});
 
-    EXPECT_FALSE(CheckNewPassword("new", "NEW", op));
-    EXPECT_EQ(op.Notices.back(), "New passwords don't match.");
-    EXPECT_TRUE(CheckNewPassword("", "", op));
+    EXPECT_FALSE(checkNewPassword("new", "NEW", op));
+    EXPECT_EQ(op.notices.back(), "New passwords don't match.");
+    EXPECT_TRUE(checkNewPassword("", "", op));
     const std::string tooLong(ProfileFile::MaxValueLength + 1, 'p');
-    EXPECT_FALSE(CheckNewPassword(tooLong, tooLong, op));
-    EXPECT_EQ(op.Notices.back(), "A password can have at most 2047 characters.");
+    EXPECT_FALSE(checkNewPassword(tooLong, tooLong, op));
+    EXPECT_EQ(op.notices.back(), "A password can have at most 2047 characters.");
 
     EXPECT_EQ(users, (Entries{"admin=pw", "bob=b"}));
-    EXPECT_EQ(dir.Read("VarloXfer.ini"), Original);
+    EXPECT_EQ(dir.read("VarloXfer.ini"), Original);
 }
 
 TEST_F(UserChanges, AFailedWriteLeavesTheListUnchanged) {
@@ -122,10 +122,10 @@ TEST_F(UserChanges, AFailedWriteLeavesTheListUnchanged) {
         }
         EXPECT_EQ(users, (Entries{"admin=pw", "bob=b"}));
     };
-    expectError([&] { AddUser(users, config, "carol"); });
-    expectError([&] { DeleteUser(users, config, "bob", op); });
-    expectError([&] { SetUserPassword(users, config, "bob", "new"); });
-    EXPECT_EQ(dir.Read("VarloXfer.ini"), Original);
+    expectError([&] { addUser(users, config, "carol"); });
+    expectError([&] { deleteUser(users, config, "bob", op); });
+    expectError([&] { setUserPassword(users, config, "bob", "new"); });
+    EXPECT_EQ(dir.read("VarloXfer.ini"), Original);
 }
 
 } // namespace

@@ -1,0 +1,34 @@
+// Case-insensitive, locale-aware comparison of names (components, mapping entries, users).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class NameCollator {
+public:
+    // The collator of the user's locale (LC_ALL, LC_COLLATE, LANG), created once.
+    static const NameCollator& instance();
+
+    // Builds a collator for the given ICU locale name; "C" and "POSIX" mean the root locale.
+    explicit NameCollator(const std::string& localeName);
+    ~NameCollator();
+    NameCollator(const NameCollator&) = delete;
+    NameCollator& operator=(const NameCollator&) = delete;
+
+    // <0, 0, >0 like strcmp. Names are 8-bit text, read as Latin-1.
+    int compare(std::string_view a, std::string_view b) const;
+    bool equal(std::string_view a, std::string_view b) const { return compare(a, b) == 0; }
+    // A byte string whose plain byte order equals Compare's order; equal keys mean equal names.
+    std::string sortKey(std::string_view name) const;
+
+    const std::string& localeName() const { return m_localeName; }
+
+    // The ICU locale name taken from the environment, with C and POSIX mapped to root.
+    static std::string localeFromEnvironment();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    std::string m_localeName;
+};

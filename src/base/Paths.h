@@ -1,0 +1,13 @@
+// Where the program's own files live: the executable's folder, or a test's temporary folder.
+#pragma once
+
+#include <string>
+
+// The executable's folder with a trailing "/". Taken from /proc/self/exe unless overridden.
+std::string executableDir();
+
+// Tests point the program at a temporary folder; an empty text restores the real folder.
+void overrideExecutableDir(const std::string& dir);
+
+// The executable's file name without folder, e.g. "VarloXfer".
+std::string executableName();

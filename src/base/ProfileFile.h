@@ -1,0 +1,47 @@
+// Reader and writer of INI-style profile files ("[section]" lines and "key=value" entries).
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Every call goes to the file itself: nothing is cached, and a write is on disk when it returns.
+// Section and key names are matched without regard to letter case (the user's locale). Lines that a write does
+// not touch stay byte for byte.
+class ProfileFile {
+public:
+    static constexpr size_t MaxValueLength = 2047;   // a value read is cut to this many characters
+    static constexpr size_t KeyListBufferSize = 16384; // key names, each with a NUL, plus a final NUL
+
+    // displayName is the name used in "Unable to write to %s"; it defaults to the path.
+    explicit ProfileFile(std::string path, std::string displayName = {});
+
+    const std::string& path() const { return m_path; }
+
+    // The value of the first matching key, or defaultValue when the key (or file) is absent.
+    std::string readString(const std::string& section, const std::string& key,
+                           const std::string& defaultValue) const;
+    // Key names of the first matching section, in file order, within the key-list limit.
+    std::vector<std::string> readKeys(const std::string& section) const;
+    bool sectionHasKeys(const std::string& section) const { return !readKeys(section).empty(); }
+
+    // Replaces the first matching key in place, or appends it to its section, or appends the
+    // section to the file, or creates the file. Throws Error "Unable to write to <name>".
+    void writeString(const std::string& section, const std::string& key, const std::string& value);
+    // Removes the key from its section; a missing key or file is not an error.
+    // Throws Error "Unable to write to <name>" when the file cannot be changed.
+    void deleteKey(const std::string& section, const std::string& key);
+
+private:
+    struct Line {
+        std::string text;       // without its line break
+        std::string lineBreak;  // "\r\n", "\n", "\r" or "" on the last line
+    };
+    // forWrite: a file that exists but cannot be read refuses the write ("Unable to write to"), since
+    // storing the lines of an empty read would drop everything the file holds.
+    std::vector<Line> load(bool forWrite = false) const;
+    void store(const std::vector<Line>& lines);
+    [[noreturn]] void throwUnableToWrite() const;
+
+    std::string m_path;
+    std::string m_displayName;
+};

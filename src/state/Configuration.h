@@ -1,0 +1,27 @@
+// The [ftp] settings and the [users] section of "VarloXfer.ini".
+#pragma once
+
+#include "base/ProfileFile.h"
+
+#include <string>
+#include <vector>
+
+inline constexpr const char* ConfigFileBaseName = "VarloXfer.ini";
+inline constexpr const char* DefaultFtpHost = "localhost";
+inline constexpr const char* DefaultFtpUsername = "XKTFS_TKNQ";
+inline constexpr const char* DefaultFtpPassword = "QM7305";
+inline constexpr const char* DefaultRemoteFileName = "VAA5559A.DAT";
+
+struct FtpSettings {
+    std::string host;
+    std::string username;
+    std::string password;
+    std::string remoteFileName;
+    std::string copyToDir; // empty: no archive copy
+};
+
+// Reads [ftp] in the order host, username, password, filename, copyto, each with its default.
+FtpSettings readFtpSettings(const ProfileFile& config);
+
+// One "name=password" entry per key of [users], in file order.
+std::vector<std::string> readUserEntries(const ProfileFile& config);

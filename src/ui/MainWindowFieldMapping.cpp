@@ -1,0 +1,75 @@
+// A click on a value-table row: edit that component's two target names and rewrite both mapping files.
+#include "ui/MainWindow.h"
+
+#include "base/Paths.h"
+#include "ui/DialogControls.h"
+#include "ui/MessageBoxes.h"
+#include "ui/FieldMappingDialog.h"
+#include "ui/ValueTableWidget.h"
+
+#include <exception>
+
+namespace {
+
+// Sets or removes one list's entry for name; true when the component keeps a target name there.
+// index is the entry found before the dialog opened.
+bool applyTargetName(MappingList& list, const std::string& name, const std::string& target, long index) {
+    if (!target.empty()) {
+        list.set(name, target);
+        return true;
+    }
+    if (index >= 0) {
+        list.deleteAt(static_cast<size_t>(index));
+    }
+    return false;
+}
+
+// A failed save keeps the change in memory; the operator is told which file is behind.
+void saveMapping(const MappingList& list, const char* fileName) {
+    const std::string path = executableDir() + fileName;
+    try {
+        list.save(path);
+    } catch (const std::exception&) {
+        showNoticeBox("Could not save " + path);
+    }
+}
+
+} // namespace
+
+void MainWindow::valueTableClickCell([[maybe_unused]] QObject* Sender, int ARow, int ACol) {
+    if (ARow < ValueTable->fixedRows()) {
+        return;
+    }
+    const std::string name = ValueTable->cell(0, ARow).toLatin1().toStdString();
+    if (name.empty()) {
+        return;
+    }
+    // The files separate name and target at the first TAB: such a name could never be found again, and
+    // every OK would add another line.
+    if (name.find('\t') != std::string::npos) {
+        showNoticeBox("A component name with a TAB cannot be mapped: the mapping files separate the name from the "
+                   "target name with a TAB");
+        return;
+    }
+
+    const long i1 = fieldMap.find(name);
+    const long i2 = fieldMap2.find(name);
+    OKRightDlg->prefill(QString::fromLatin1(name),
+                        i1 >= 0 ? QString::fromLatin1(fieldMap.valueAt(static_cast<size_t>(i1))) : QString(),
+                        i2 >= 0 ? QString::fromLatin1(fieldMap2.valueAt(static_cast<size_t>(i2))) : QString());
+    if (execModal(*OKRightDlg) != QDialog::Accepted) {
+        return;
+    }
+
+    ValueTable->setCellColor(ACol, ARow, ValueTable->windowColor());
+    const std::string t1 = editText(OKRightDlg->VarloName);
+    const std::string t2 = editText(OKRightDlg->VarloName2);
+    const bool mapped1 = applyTargetName(fieldMap, name, t1, i1);
+    const bool mapped2 = applyTargetName(fieldMap2, name, t2, i2);
+    if (mapped1 || mapped2) {
+        ValueTable->setCellColor(ACol, ARow, ValueTableWidget::Aqua);
+    }
+
+    saveMapping(fieldMap, "Fields.txt");
+    saveMapping(fieldMap2, "Fields2.txt");
+}

@@ -1,0 +1,174 @@
+#include "state/Configuration.h"
+#include "base/Error.h"
+#include "base/ProfileFile.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string sample = "; settings\r\n"
+                           "[FTP]\r\n"
+                           "Host=ftp.lab\r\n"
+                           "copyto=\r\n"
+                           "  password = \"se cret\"  \r\n"
+                           "\r\n"
+                           "[Users]\r\n"
+                           "admin=pw\r\n"
+                           "bob=b=b\r\n"
+                           "stray line\n"
+                           "[other]\r\n"
+                           "x=1";
+
+TEST(ProfileFile, ReadsCaseInsensitiveWithDefaultsOnlyForAbsentKeys) {
+    TempDir dir;
+    ProfileFile ini(dir.write("a.ini", sample));
+    EXPECT_EQ(ini.readString("ftp", "HOST", "d"), "ftp.lab");
+    EXPECT_EQ(ini.readString("ftp", "copyto", "d"), "");
+    EXPECT_EQ(ini.readString("ftp", "password", "d"), "se cret");
+    EXPECT_EQ(ini.readString("ftp", "username", "d"), "d");
+    EXPECT_EQ(ini.readString("nosuch", "host", "d"), "d");
+    EXPECT_EQ(ini.readKeys("users"), (std::vector<std::string>{"admin", "bob"}));
+    EXPECT_EQ(ini.readString("users", "BOB", ""), "b=b");
+    EXPECT_FALSE(ini.sectionHasKeys("empty"));
+
+    ProfileFile missing(dir.file("none.ini"));
+    EXPECT_EQ(missing.readString("ftp", "host", "d"), "d");
+    EXPECT_TRUE(missing.readKeys("ftp").empty());
+}
+
+TEST(ProfileFile, ValueAndKeyListLimits) {
+    TempDir dir;
+    std::string keys;
+    for (int i = 0; i < 3000; ++i) {
+        keys += "user" + std::to_string(i) + "=x\r\n";
+    }
+    ProfileFile ini(dir.write("a.ini", "[s]\r\nlong=" + std::string(3000, 'v') + "\r\n[u]\r\n" + keys));
+    EXPECT_EQ(ini.readString("s", "long", "").size(), ProfileFile::MaxValueLength);
+    size_t used = 1;
+    for (const auto& k : ini.readKeys("u")) {
+        used += k.size() + 1;
+    }
+    EXPECT_LE(used, ProfileFile::KeyListBufferSize);
+    EXPECT_GT(used, ProfileFile::KeyListBufferSize - 12);
+}
+
+struct WriteCase {
+    const char* what;
+    std::string before;
+    void (*change)(ProfileFile&);
+    std::string after;
+};
+
+TEST(ProfileFile, WritesChangeOnlyWhatTheyMust) {
+    const WriteCase cases[] = {
+        {"in place, new spelling, other lines kept", sample,
+         [](ProfileFile& f) { f.writeString("users", "BOB", "new"); },
+         "; settings\r\n[FTP]\r\nHost=ftp.lab\r\ncopyto=\r\n  password = \"se cret\"  \r\n\r\n[Users]\r\nadmin=pw\r\n"
+         "BOB=new\r\nstray line\n[other]\r\nx=1"},
+        {"appended at the end of its section", "[a]\r\nk=1\r\n\r\n[b]\r\n",
+         [](ProfileFile& f) { f.writeString("A", "n", "2"); }, "[a]\r\nk=1\r\nn=2\r\n\r\n[b]\r\n"},
+        {"section appended after an unterminated last line", "[a]\nk=1",
+         [](ProfileFile& f) { f.writeString("users", "bob", "bob"); }, "[a]\nk=1\r\n[users]\r\nbob=bob\r\n"},
+        {"key appended to a last section without line break", "[a]\r\nk=1",
+         [](ProfileFile& f) { f.writeString("a", "n", ""); }, "[a]\r\nk=1\r\nn=\r\n"},
+        {"letter case beyond ASCII", "[users]\r\njos\xe9=1\r\n",
+         [](ProfileFile& f) { f.writeString("users", "JOS\xc9", "2"); }, "[users]\r\nJOS\xc9=2\r\n"},
+        {"delete removes the key only", "[users]\r\nadmin=1\r\nbob=2\r\n[x]\r\nbob=3\r\n",
+         [](ProfileFile& f) { f.deleteKey("USERS", "Bob"); }, "[users]\r\nadmin=1\r\n[x]\r\nbob=3\r\n"},
+        {"delete removes the first of two keys of one name", "[users]\r\nbob=1\r\nBOB=2\r\n",
+         [](ProfileFile& f) { f.deleteKey("users", "bob"); }, "[users]\r\nBOB=2\r\n"},
+        {"delete of a missing key changes nothing", "[users]\nadmin=1\n",
+         [](ProfileFile& f) { f.deleteKey("users", "carl"); }, "[users]\nadmin=1\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        ProfileFile ini(dir.write("a.ini", c.before));
+        c.change(ini);
+        EXPECT_EQ(dir.read("a.ini"), c.after) << c.what;
+    }
+}
+
+TEST(ProfileFile, ValuesReadBackAsWritten) {
+    TempDir dir;
+    ProfileFile ini(dir.write("a.ini", "[users]\r\n"));
+    for (const std::string value : {" pw", "pw ", " ", "\"pw\"", "'pw'", "\" x", "x\"", "\"", "a = b", ""}) {
+        ini.writeString("users", "bob", value);
+        EXPECT_EQ(ini.readString("users", "bob", "d"), value) << value;
+    }
+    ini.writeString("users", "bob", " pw ");
+    EXPECT_EQ(dir.read("a.ini"), "[users]\r\nbob=\" pw \"\r\n");
+}
+
+TEST(ProfileFile, CreatesAMissingFile) {
+    TempDir dir;
+    ProfileFile ini(dir.file("new.ini"));
+    ini.writeString("formplacement", "FormVersion", "0");
+    EXPECT_EQ(dir.read("new.ini"), "[formplacement]\r\nFormVersion=0\r\n");
+}
+
+TEST(ProfileFile, AWriteThroughALinkChangesTheFileItNamesAndKeepsTheLink) {
+    TempDir dir;
+    const std::string target = dir.write("shared.ini", "[users]\r\nadmin=pw\r\n");
+    const std::string link = dir.file("VarloXfer.ini");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ProfileFile ini(link);
+    ini.writeString("users", "bob", "bob");
+    struct stat st {};
+    EXPECT_TRUE(lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+    EXPECT_EQ(dir.read("shared.ini"), "[users]\r\nadmin=pw\r\nbob=bob\r\n");
+}
+
+TEST(ProfileFile, ReadOnlyFileOrFolderRefusesTheWriteAndStaysUnchanged) {
+    for (bool folder : {false, true}) {
+        TempDir dir;
+        std::string path = dir.write("a.ini", "[users]\r\nadmin=pw\r\n");
+        chmod(folder ? dir.dir().c_str() : path.c_str(), folder ? 0555 : 0444);
+        ProfileFile ini(path, "shown.ini");
+        try {
+            ini.writeString("users", "bob", "bob");
+            FAIL() << "write accepted";
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), "Unable to write to shown.ini");
+        }
+        EXPECT_THROW(ini.deleteKey("users", "admin"), Error);
+        EXPECT_EQ(dir.read("a.ini"), "[users]\r\nadmin=pw\r\n");
+        chmod(dir.dir().c_str(), 0755);
+    }
+}
+
+TEST(ProfileFile, AFileThatCannotBeReadRefusesTheWriteAndStays) {
+    TempDir dir;
+    const std::string path = dir.file("a.ini");
+    ASSERT_EQ(symlink(path.c_str(), path.c_str()), 0); // a link to itself cannot be opened, even by root
+    ProfileFile ini(path, "shown.ini");
+    EXPECT_EQ(ini.readString("users", "admin", "d"), "d");
+    for (auto change : {+[](ProfileFile& f) { f.writeString("users", "bob", "bob"); },
+                        +[](ProfileFile& f) { f.deleteKey("users", "admin"); }}) {
+        try {
+            change(ini);
+            ADD_FAILURE() << "write accepted";
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), "Unable to write to shown.ini");
+        }
+        struct stat st {};
+        EXPECT_TRUE(lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+    }
+}
+
+TEST(Configuration, FtpDefaultsApplyOnlyToAbsentKeys) {
+    TempDir dir;
+    ProfileFile ini(dir.write("VarloXfer.ini", "[Ftp]\r\nhost=\r\ncopyto=\r\n[USERS]\r\nadmin=x\r\nOp=\r\n"));
+    FtpSettings s = readFtpSettings(ini);
+    EXPECT_EQ(s.host, "");
+    EXPECT_EQ(s.username, "XKTFS_TKNQ");
+    EXPECT_EQ(s.password, "QM7305");
+    EXPECT_EQ(s.remoteFileName, "VAA5559A.DAT");
+    EXPECT_EQ(s.copyToDir, "");
+    EXPECT_EQ(readUserEntries(ini), (std::vector<std::string>{"admin=x", "Op="}));
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+// The main window's placement across runs, on the offscreen platform (an 800 x 800 screen at 96 pixels per inch).
+//
+// The offscreen platform draws a 2-pixel frame, not the 4-pixel borders and 19-pixel caption that stored sizes
+// assume. So the tests compare the window's frame position (pos()) and its client size (size()) with what the
+// stored outer rectangle means: the design's outer 596 x 602 at (688, 324) is a client area of 588 x 575.
+#include "base/ProfileFile.h"
+#include "support/UiTestSupport.h"
+#include "ui/MainWindow.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+class WindowPlacementTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFolder> m_folder;
+
+    std::string placementPath() const { return m_folder->path("config/vurirazev.ini"); }
+    void writePlacement(const std::string& lines) const {
+        std::filesystem::create_directories(m_folder->path("config"));
+        m_folder->write("config/vurirazev.ini", "[formplacement]\r\n" + lines);
+    }
+    std::string key(const std::string& key) const {
+        return ProfileFile(placementPath()).readString("formplacement", key, "<missing>");
+    }
+    std::unique_ptr<MainWindow> start() {
+        return m_folder->start({QString::fromLatin1(m_folder->path("missing-report.txt"))});
+    }
+    std::unique_ptr<MainWindow> startShown() {
+        auto form = start();
+        if (form) {
+            form->show();
+            if (!QTest::qWaitForWindowExposed(form.get())) {
+                return nullptr;
+            }
+        }
+        return form;
+    }
+    // Ends a run as the program does: the window is closed, the event loop ends, the window is destroyed.
+    static void closeAndDestroy(std::unique_ptr<MainWindow>& form) {
+        form->close();
+        QCoreApplication::processEvents();
+        form.reset();
+    }
+
+private slots:
+    void init() {
+        ModalAnswerer::reset();
+        m_folder = std::make_unique<ProgramFolder>();
+        m_folder->writeConfig("host=127.0.0.1\r\n");
+    }
+    void cleanup() {
+        QVERIFY(ModalAnswerer::idle());
+        QCOMPARE(ModalAnswerer::timeOuts(), 0);
+        m_folder.reset();
+    }
+
+    void firstRunOpensAtTheDesignGeometryAndSavesEveryKey() {
+        auto form = startShown();
+        QVERIFY(form);
+        QVERIFY(form->FormPlacement1.restored());
+        QVERIFY(!form->FormPlacement1.saved());
+        QCOMPARE(form->pos(), QPoint(688, 324));
+        QCOMPARE(form->size(), QSize(588, 575));
+        QCOMPARE(form->windowState(), Qt::WindowNoState);
+
+        form->close();
+        QVERIFY(form->FormPlacement1.saved());
+        const std::string expected = "[formplacement]\r\n"
+                                     "FormVersion=0\r\n"
+                                     "Flags=0\r\n"
+                                     "ShowCmd=1\r\n"
+                                     "PixelsPerInch=96\r\n"
+                                     "MinMaxPos(800x800)=-1,-1,-4,-4\r\n"
+                                     "MinMaxPos=-1,-1,-4,-4\r\n"
+                                     "NormPos(800x800)=688,324,1284,926\r\n"
+                                     "NormPos=688,324,1284,926\r\n"
+                                     "Visible=0\r\n";
+        QCOMPARE(TempDir::readFile(placementPath()), expected);
+        // The save in the destruction handler writes the same values again.
+        form.reset();
+        QCOMPARE(TempDir::readFile(placementPath()), expected);
+    }
+
+    void maximisedAndMinimisedRunsAreRestored() {
+        writePlacement("NormPos=40,30,440,530\r\n");
+        auto form = startShown();
+        QVERIFY(form);
+        QCOMPARE(form->pos(), QPoint(40, 30));
+        QCOMPARE(form->size(), QSize(392, 473));
+        form->showMaximized();
+        QTRY_COMPARE(form->frameGeometry(), QRect(0, 0, 800, 800));
+        closeAndDestroy(form);
+        QCOMPARE(key("ShowCmd"), "3");
+        QCOMPARE(key("NormPos"), "40,30,440,530");
+
+        form = startShown();
+        QVERIFY(form);
+        QVERIFY(form->isMaximized());
+        QTRY_COMPARE(form->frameGeometry(), QRect(0, 0, 800, 800));
+        form->showNormal(); // back to the saved normal rectangle
+        QTRY_COMPARE(form->pos(), QPoint(40, 30));
+        QCOMPARE(form->size(), QSize(392, 473));
+
+        form->showMinimized();
+        QTRY_VERIFY(form->isMinimized());
+        closeAndDestroy(form);
+        QCOMPARE(key("ShowCmd"), "2");
+        QCOMPARE(key("NormPos"), "40,30,440,530");
+
+        // The minimised state is posted: the window is normal until the event loop runs.
+        form = start();
+        QVERIFY(form);
+        QVERIFY(!form->isMinimized());
+        form->show();
+        QTRY_VERIFY(form->isMinimized());
+        form->showNormal();
+        QTRY_COMPARE(form->pos(), QPoint(40, 30));
+        QCOMPARE(form->size(), QSize(392, 473));
+        closeAndDestroy(form);
+        QCOMPARE(key("ShowCmd"), "1");
+    }
+
+    void restoreRunsAgainJustBeforeTheFirstShowing() {
+        writePlacement("ShowCmd=3\r\nNormPos=40,30,440,530\r\n");
+        auto form = start();
+        QVERIFY(form);
+        QVERIFY(form->isMaximized());
+        writePlacement("ShowCmd=1\r\nNormPos=100,120,500,620\r\n");
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(form->windowState(), Qt::WindowNoState);
+        QCOMPARE(form->pos(), QPoint(100, 120));
+        QCOMPARE(form->size(), QSize(392, 473));
+    }
+
+    void anotherScreenSizeUsesTheBareKeys() {
+        writePlacement("NormPos(1024x768)=10,10,300,300\r\nNormPos=100,120,500,620\r\n"
+                       "MinMaxPos(1024x768)=1,1,1,1\r\nMinMaxPos=-1,-1,-4,-4\r\n");
+        auto form = startShown();
+        QVERIFY(form);
+        QCOMPARE(form->pos(), QPoint(100, 120));
+        QCOMPARE(form->size(), QSize(392, 473));
+        closeAndDestroy(form);
+        QCOMPARE(key("NormPos(1024x768)"), "10,10,300,300");
+        QCOMPARE(key("NormPos(800x800)"), "100,120,500,620");
+        QCOMPARE(key("NormPos"), "100,120,500,620");
+    }
+
+    void otherPixelsPerInchRestoresTheStateOnly() {
+        writePlacement("PixelsPerInch=120\r\nShowCmd=3\r\nNormPos=100,120,500,620\r\n");
+        auto form = startShown();
+        QVERIFY(form);
+        QVERIFY(form->isMaximized());
+        form->showNormal();
+        QTRY_COMPARE(form->pos(), QPoint(688, 324));
+        QCOMPARE(form->size(), QSize(588, 575));
+        closeAndDestroy(form);
+        QCOMPARE(key("PixelsPerInch"), "96");
+        QCOMPARE(key("NormPos"), "688,324,1284,926");
+    }
+
+    void normPosTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QPoint>("pos");
+        QTest::addColumn<QSize>("size");
+        // Sizes lose the assumed frame of 8 x 27; a client area keeps at least one pixel each way.
+        QTest::newRow("runs of separators") << "10,,20 30,40" << QPoint(10, 20) << QSize(12, 1);
+        QTest::newRow("left equal to right") << "100,100,100,500" << QPoint(688, 324) << QSize(588, 575);
+        QTest::newRow("two fields") << "500,300" << QPoint(500, 300) << QSize(776, 599);
+        QTest::newRow("non-numbers") << "x,350,900,y" << QPoint(688, 350) << QSize(204, 549);
+        QTest::newRow("hexadecimal") << "0x10,0x20,0x210,0x220" << QPoint(16, 32) << QSize(504, 485);
+        QTest::newRow("off every screen") << "-5000,-5000,-4500,-4500" << QPoint(0, 0) << QSize(492, 473);
+        // No larger than the desktop, whatever the numbers.
+        QTest::newRow("huge size") << "0,0,2147483647,2147483647" << QPoint(0, 0) << QSize(800, 800);
+        QTest::newRow("whole integer range")
+            << "-2147483648,-2147483648,2147483647,2147483647" << QPoint(0, 0) << QSize(800, 800);
+        QTest::newRow("far left edge") << "-2000000000,100,2000000000,200" << QPoint(0, 100) << QSize(800, 73);
+    }
+    void normPosTexts() {
+        QFETCH(QString, text);
+        QFETCH(QPoint, pos);
+        QFETCH(QSize, size);
+        writePlacement("NormPos=" + text.toStdString() + "\r\n");
+        auto form = startShown();
+        QVERIFY(form);
+        QCOMPARE(form->pos(), pos);
+        QCOMPARE(form->size(), size);
+        QCOMPARE(form->windowState(), Qt::WindowNoState);
+    }
+
+    void versionBelowZeroRestoresNothingAndIsSavedAsZero() {
+        writePlacement("FormVersion=-1\r\nShowCmd=3\r\nNormPos=10,20,410,520\r\n");
+        auto form = startShown();
+        QVERIFY(form);
+        QVERIFY(form->FormPlacement1.restored());
+        QCOMPARE(form->windowState(), Qt::WindowNoState);
+        QCOMPARE(form->pos(), QPoint(688, 324));
+        QCOMPARE(form->size(), QSize(588, 575));
+        closeAndDestroy(form);
+        QCOMPARE(key("FormVersion"), "0");
+        QCOMPARE(key("ShowCmd"), "1");
+        QCOMPARE(key("NormPos"), "688,324,1284,926");
+    }
+
+    // Runs the program's own sequence: start, event loop until the window is closed, destruction.
+    void unwritableFileShowsThreeErrorsAndTheProgramStillEnds() {
+        const std::string before = "[formplacement]\r\nNormPos=40,30,440,530\r\n";
+        writePlacement("NormPos=40,30,440,530\r\n");
+        chmod(placementPath().c_str(), 0444);
+
+        QString texts[3];
+        QMessageBox::Icon icons[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            ModalAnswerer::acceptMessageBox(&texts[i], nullptr, &icons[i]);
+        }
+        auto form = start();
+        QVERIFY(form);
+        form->show();
+        QTimer::singleShot(100, form.get(), [&form] { form->close(); });
+        QTimer guard; // a loop that never ends fails the test instead of hanging it
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QApplication::exit(99); });
+        guard.start(20000);
+        const int code = QApplication::exec();
+        guard.stop();
+        QVERIFY(!form->isVisible());
+        form.reset();
+
+        QCOMPARE(code, 0);
+        QVERIFY(ModalAnswerer::idle());
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(texts[i], QStringLiteral("Unable to write to vurirazev.ini."));
+            QCOMPARE(icons[i], QMessageBox::Critical);
+        }
+        QCOMPARE(TempDir::readFile(placementPath()), before);
+    }
+};
+
+QTEST_MAIN(WindowPlacementTest)
+#include "WindowPlacementTest.moc"
