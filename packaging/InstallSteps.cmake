@@ -55,3 +55,30 @@ function(varlo_refresh_desktop_caches share_dir)
         unset(tool_path)
     endforeach()
 endfunction()
+
+# Sets var to the folders above the given installed files (absolute, without DESTDIR) that do not exist
+# yet, as they will be found under DESTDIR.
+function(varlo_note_new_folders var)
+    set(new "")
+    foreach(path IN LISTS ARGN)
+        cmake_path(GET path PARENT_PATH folder)
+        while(NOT folder STREQUAL "/" AND NOT folder STREQUAL "")
+            if(NOT EXISTS "$ENV{DESTDIR}${folder}")
+                list(APPEND new "$ENV{DESTDIR}${folder}")
+            endif()
+            cmake_path(GET folder PARENT_PATH folder)
+        endwhile()
+    endforeach()
+    list(REMOVE_DUPLICATES new)
+    set(${var} "${new}" PARENT_SCOPE)
+endfunction()
+
+# Gives the folders noted by varlo_note_new_folders rwxr-xr-x, whatever umask they were made under.
+function(varlo_open_new_folders)
+    foreach(folder IN LISTS ARGN)
+        if(IS_DIRECTORY "${folder}")
+            file(CHMOD "${folder}" DIRECTORY_PERMISSIONS
+                 OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+        endif()
+    endforeach()
+endfunction()

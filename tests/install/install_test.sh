@@ -10,6 +10,8 @@ build=$1
 source=$2
 system=${3%/}
 prefix=/opt/varloxfer
+# A strict umask, as on hardened systems: installed folders must still be open to operators.
+umask 077
 work=$(mktemp -d)
 root=$work/root
 trap 'kill "${xvfb_pid:-}" 2>/dev/null; rm -rf "$work"' EXIT
@@ -29,12 +31,12 @@ check() {
         sed 's/^/     /' "$work/check.out"
     fi
 }
-mode_of() { stat -c '%A' "$1" 2>/dev/null || echo missing; }
 # check_mode PATH MODE: the file exists with exactly these permissions.
 check_mode() {
-    local actual
-    actual=$(mode_of "$1")
-    [ "$actual" = "$2" ] && pass "${1#"$root"} is $2" || fail "${1#"$root"} is $2 (found $actual)"
+    local actual name=${1#"$root"}
+    name=${name#"$work/"}
+    actual=$(stat -c '%A' "$1" 2>/dev/null || echo missing)
+    [ "$actual" = "$2" ] && pass "$name is $2" || fail "$name is $2 (found $actual)"
 }
 
 # --- cmake --install into a DESTDIR -------------------------------------------------------------------
@@ -60,6 +62,9 @@ expected_sorted=$(echo "$expected_files" | LC_ALL=C sort)
 check "installed tree holds exactly the expected files" diff <(echo "$expected_sorted") <(echo "$actual_files")
 
 check_mode "$dir/VarloXfer" -rwxr-xr-x
+made_folders=$(cd "$root" && find . -mindepth 1 -type d ! -perm 755 | sed 's/^\.//')
+[ -z "$made_folders" ] && pass "every folder the install made is rwxr-xr-x" ||
+    fail "every folder the install made is rwxr-xr-x; not: $made_folders"
 check "the executable is an ELF program" bash -c "file -b '$dir/VarloXfer' | grep -q '^ELF .*executable'"
 for f in VarloXfer.ini Fields.txt Fields2.txt report-123456.txt; do
     check_mode "$dir/examples/$f" -rw-r--r--
@@ -88,11 +93,13 @@ printf 'BENZENE\tBZ\r\n' >"$dir/Fields.txt"
 cp "$dir/VarloXfer.ini" "$work/ini.mine"
 cp "$dir/Fields.txt" "$work/fields.mine"
 rm "$dir/Fields2.txt"
+chmod 2775 "$dir" # as an administrator sets it up for the operators' group
 check "cmake --install again over the installed tree" \
     env DESTDIR="$root" cmake --install "$build" --prefix "$prefix"
 check "an existing VarloXfer.ini is kept" cmp "$work/ini.mine" "$dir/VarloXfer.ini"
 check "an existing Fields.txt is kept" cmp "$work/fields.mine" "$dir/Fields.txt"
 check "a missing Fields2.txt is set up again" cmp "$source/examples/Fields2.txt" "$dir/Fields2.txt"
+check_mode "$dir" drwxrwsr-x
 check "the link is still right after the second install" \
     test "$(readlink -f "$link")" = "$(readlink -f "$dir/VarloXfer")"
 cp "$source/examples/VarloXfer.ini" "$dir/VarloXfer.ini"
