@@ -8,6 +8,8 @@ packages=(
     libgtest-dev libbenchmark-dev
     vsftpd python3-pyftpdlib curl
     xvfb xauth xdotool fonts-dejavu-core locales
+    # checks of the installed tree and the Debian package
+    desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin file dpkg-dev lintian
 )
 
 missing=()
