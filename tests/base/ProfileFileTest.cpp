@@ -103,6 +103,45 @@ TEST(ProfileFile, ValuesReadBackAsWritten) {
     EXPECT_EQ(dir.read("a.ini"), "[users]\r\nbob=\" pw \"\r\n");
 }
 
+// The rule that callers check before they write agrees with what the file gives back: a key it accepts comes back
+// under its own name, and each refusal stands for a key that a read would find differently or not at all.
+TEST(ProfileFile, StorableKeysAreTheOnesThatReadBack) {
+    const struct {
+        std::string key;
+        bool storable;
+        std::vector<std::string> keysRead; // [users] after writing key=v into an empty section
+    } cases[] = {
+        {"bob", true, {"bob"}},
+        {"o'neil \"x\" [a] ;b", true, {"o'neil \"x\" [a] ;b"}},
+        {"jos\xe9 m", true, {"jos\xe9 m"}},
+        {"\"q\"", true, {"\"q\""}},
+        {"", false, {}},
+        {"a=b", false, {"a"}},
+        {" x", false, {"x"}},
+        {"x\t", false, {"x"}},
+        {";x", false, {}},
+        {"[x", false, {}},
+        {"x\r\ny", false, {"y"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(ProfileFile::isStorableKey(c.key), c.storable);
+        TempDir dir;
+        ProfileFile ini(dir.write("a.ini", "[users]\r\n"));
+        ini.writeString("users", c.key, "v");
+        EXPECT_EQ(ini.readKeys("users"), c.keysRead);
+    }
+    EXPECT_FALSE(ProfileFile::isStorableKey("a\x01"));
+    EXPECT_TRUE(ProfileFile::fitsValueLength(std::string(ProfileFile::MaxValueLength, 'v')));
+    EXPECT_FALSE(ProfileFile::fitsValueLength(std::string(ProfileFile::MaxValueLength + 1, 'v')));
+    for (const std::string value : {" pw", "pw\t", "\"pw\"", "'pw'"}) {
+        EXPECT_TRUE(ProfileFile::needsQuotes(value)) << value;
+    }
+    for (const std::string value : {"", "\"", "'pw\"", "p w", "pw\""}) {
+        EXPECT_FALSE(ProfileFile::needsQuotes(value)) << value;
+    }
+}
+
 TEST(ProfileFile, CreatesAMissingFile) {
     TempDir dir;
     ProfileFile ini(dir.file("new.ini"));
