@@ -47,13 +47,13 @@ TEST(ProfileFile, ValueAndKeyListLimits) {
         keys += "user" + std::to_string(i) + "=x\r\n";
     }
     ProfileFile ini(dir.write("a.ini", "[s]\r\nlong=" + std::string(3000, 'v') + "\r\n[u]\r\n" + keys));
-    EXPECT_EQ(ini.readString("s", "long", "").size(), ProfileFile::MaxValueLength);
-    size_t used = 1;
-    for (const auto& k : ini.readKeys("u")) {
-        used += k.size() + 1;
-    }
-    EXPECT_LE(used, ProfileFile::KeyListBufferSize);
-    EXPECT_GT(used, ProfileFile::KeyListBufferSize - 12);
+    EXPECT_EQ(ini.readString("s", "long", ""), std::string(2047, 'v'));
+    // The names with a NUL each and a final NUL must fit 16384 bytes: user0 to user1942 take 16378, and
+    // user1943 would need 9 more.
+    std::vector<std::string> listed = ini.readKeys("u");
+    ASSERT_EQ(listed.size(), 1943u);
+    EXPECT_EQ(listed.front(), "user0");
+    EXPECT_EQ(listed.back(), "user1942");
 }
 
 struct WriteCase {
