@@ -11,7 +11,7 @@
 class TcpConnection {
 public:
     // Closed: no socket. Open: connected. Shut: the socket was closed under us (peer closed, a failure); reads and
-    // writes then raise ConnectionClosed and Connect may start afresh.
+    // writes then raise ConnectionClosed and connect() may start afresh.
     enum class State { Closed, Open, Shut };
 
     TcpConnection() = default;
@@ -34,10 +34,10 @@ public:
     // instead of filling memory until the reply wait ends. 0 means no limit.
     int maxReplyLength = 1 << 20;
 
-    // Opens the connection to Host:Port. Throws AlreadyConnected when open (nothing changes), SocketNotCreated,
+    // Opens the connection to host:port. Throws AlreadyConnected when open (nothing changes), SocketNotCreated,
     // BindFailed or SocketError; after a failure the connection is Shut.
     void connect();
-    // Closes without sending or reading anything; the input buffer is kept until the next Connect.
+    // Closes without sending or reading anything; the input buffer is kept until the next connect().
     void disconnect();
     bool isConnected() const { return m_state == State::Open; }
     State connectionState() const { return m_state; }
