@@ -52,7 +52,7 @@ const NameCollator& NameCollator::instance() {
     return instance;
 }
 
-NameCollator::NameCollator(const std::string& localeName) : m_impl(std::make_unique<Impl>()), m_localeName(localeName) {
+NameCollator::NameCollator(const std::string& localeName) : m_impl(std::make_unique<Impl>()) {
     auto& collator = m_impl->collator;
     std::string name = localeName;
     if (name == "C" || name == "POSIX" || name.empty()) {

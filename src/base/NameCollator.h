@@ -19,10 +19,8 @@ public:
     // <0, 0, >0 like strcmp. Names are 8-bit text, read as Latin-1.
     int compare(std::string_view a, std::string_view b) const;
     bool equal(std::string_view a, std::string_view b) const { return compare(a, b) == 0; }
-    // A byte string whose plain byte order equals Compare's order; equal keys mean equal names.
+    // A byte string whose plain byte order equals compare()'s order; equal keys mean equal names.
     std::string sortKey(std::string_view name) const;
-
-    const std::string& localeName() const { return m_localeName; }
 
     // The ICU locale name taken from the environment, with C and POSIX mapped to root.
     static std::string localeFromEnvironment();
@@ -30,5 +28,4 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
-    std::string m_localeName;
 };

@@ -4,7 +4,7 @@
 #include "base/FileIo.h"
 #include "base/NameCollator.h"
 
-#include <optional>
+#include <algorithm>
 
 namespace {
 
@@ -12,7 +12,7 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-std::string trim(const std::string& s) {
+std::string_view trimBlanks(std::string_view s) {
     size_t b = 0;
     size_t e = s.size();
     while (b < e && isBlank(s[b])) {
@@ -24,76 +24,23 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
+bool isQuoted(std::string_view v) {
+    return v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
+}
+
 // The same comparison as the user list, so "JOSÉ" finds the key "josé" as it finds the user.
 bool sameName(const std::string& a, const std::string& b) {
     return NameCollator::instance().equal(a, b);
 }
 
-// "[name]" -> name; anything else -> nothing.
-std::optional<std::string> sectionName(const std::string& line) {
-    std::string t = trim(line);
-    if (t.empty() || t[0] != '[') {
-        return std::nullopt;
-    }
-    auto close = t.find(']');
-    return trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-}
+// One line of the file, with the break that ended it so that untouched lines are written back unchanged.
+struct Line {
+    std::string text;      // without its line break
+    std::string lineBreak; // "\r\n", "\n", "\r" or "" on the last line
+};
 
-// "key=value" -> key (trimmed); comments and lines without "=" are no entries.
-std::optional<std::string> keyName(const std::string& line) {
-    std::string t = trim(line);
-    if (t.empty() || t[0] == ';' || t[0] == '[') {
-        return std::nullopt;
-    }
-    auto eq = t.find('=');
-    if (eq == std::string::npos) {
-        return std::nullopt;
-    }
-    return trim(t.substr(0, eq));
-}
-
-bool isQuoted(const std::string& v) {
-    return v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
-}
-
-std::string valueOf(const std::string& line) {
-    std::string v = trim(line.substr(line.find('=') + 1));
-    // Like the Windows profile functions, one pair of surrounding quotes is removed.
-    if (isQuoted(v)) {
-        v = v.substr(1, v.size() - 2);
-    }
-    return v;
-}
-
-// A value that reading would change (blanks at either end, surrounding quotes) is written in quotes, so a
-// password like " pw " still logs in after a restart.
-std::string storedValue(const std::string& value) {
-    if (!value.empty() && (isBlank(value.front()) || isBlank(value.back()) || isQuoted(value))) {
-        return '"' + value + '"';
-    }
-    return value;
-}
-
-} // namespace
-
-ProfileFile::ProfileFile(std::string path, std::string displayName)
-    : m_path(std::move(path)), m_displayName(displayName.empty() ? m_path : std::move(displayName)) {}
-
-std::vector<ProfileFile::Line> ProfileFile::load(bool forWrite) const {
-    std::optional<std::string> data;
-    try {
-        data = readFileIfExists(m_path);
-    } catch (const Error&) {
-        if (forWrite) {
-            throwUnableToWrite();
-        }
-        data.reset(); // an unreadable file reads like a missing one
-    }
+std::vector<Line> splitLines(const std::string& d) {
     std::vector<Line> lines;
-    if (!data) {
-        return lines;
-    }
-    const std::string& d = *data;
     size_t start = 0;
     while (start < d.size()) {
         size_t end = d.find_first_of("\r\n", start);
@@ -111,14 +58,125 @@ std::vector<ProfileFile::Line> ProfileFile::load(bool forWrite) const {
     return lines;
 }
 
-void ProfileFile::store(const std::vector<Line>& lines) {
+std::string joinLines(const std::vector<Line>& lines) {
     std::string data;
     for (const Line& l : lines) {
         data += l.text;
         data += l.lineBreak;
     }
+    return data;
+}
+
+// What one line is: the only place that reads a line's shape.
+struct ScannedLine {
+    enum class Kind { Other, Section, Entry };
+    Kind kind = Kind::Other;
+    std::string name; // the section's name inside "[...]", or the entry's key before the first "="; trimmed
+};
+
+ScannedLine scanLine(std::string_view line) {
+    std::string_view t = trimBlanks(line);
+    if (t.empty()) {
+        return {};
+    }
+    if (t[0] == '[') {
+        size_t close = t.find(']');
+        return {ScannedLine::Kind::Section,
+                std::string(trimBlanks(t.substr(1, close == std::string_view::npos ? close : close - 1)))};
+    }
+    size_t eq = t.find('=');
+    if (t[0] == ';' || eq == std::string_view::npos) {
+        return {}; // a comment, or a line without "=": no entry
+    }
+    return {ScannedLine::Kind::Entry, std::string(trimBlanks(t.substr(0, eq)))};
+}
+
+// The entry's value: trimmed, with one pair of surrounding quotes removed as the Windows profile functions do.
+std::string valueOf(std::string_view line) {
+    std::string_view v = trimBlanks(line.substr(line.find('=') + 1));
+    if (isQuoted(v)) {
+        v = v.substr(1, v.size() - 2);
+    }
+    return std::string(v);
+}
+
+// Where the first section of a name lies and which entries it holds. Every read and write takes this one walk,
+// so they all agree on which section and which key they mean.
+struct Section {
+    struct Entry {
+        size_t line;
+        std::string key;
+    };
+    std::optional<size_t> header; // the "[name]" line; none when the file has no such section
+    size_t end = 0;               // the line after the section's last one
+    std::vector<Entry> entries;   // in file order
+
+    // The line of the first entry of the key.
+    std::optional<size_t> find(const std::string& key) const {
+        auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return sameName(e.key, key); });
+        return it == entries.end() ? std::nullopt : std::optional<size_t>(it->line);
+    }
+};
+
+Section scanSection(const std::vector<Line>& lines, const std::string& name) {
+    Section section;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        ScannedLine scanned = scanLine(lines[i].text);
+        if (scanned.kind == ScannedLine::Kind::Section) {
+            if (section.header) {
+                section.end = i; // a later section of the same name is never looked at
+                return section;
+            }
+            if (sameName(scanned.name, name)) {
+                section.header = i;
+            }
+        } else if (scanned.kind == ScannedLine::Kind::Entry && section.header) {
+            section.entries.push_back({i, std::move(scanned.name)});
+        }
+    }
+    section.end = lines.size();
+    return section;
+}
+
+// The value as it goes on its line: in quotes when reading would change it bare, so a password like " pw "
+// still logs in after a restart.
+std::string storedValue(const std::string& value) {
+    return ProfileFile::needsQuotes(value) ? '"' + value + '"' : value;
+}
+
+} // namespace
+
+bool ProfileFile::isStorableKey(std::string_view key) {
+    if (key.empty() || key.find('=') != std::string_view::npos) {
+        return false;
+    }
+    if (std::any_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+        return false;
+    }
+    return key.front() != '[' && key.front() != ';' && !isBlank(key.front()) && !isBlank(key.back());
+}
+
+bool ProfileFile::needsQuotes(std::string_view value) {
+    return !value.empty() && (isBlank(value.front()) || isBlank(value.back()) || isQuoted(value));
+}
+
+ProfileFile::ProfileFile(std::string path, std::string displayName)
+    : m_path(std::move(path)), m_displayName(displayName.empty() ? m_path : std::move(displayName)) {}
+
+std::optional<std::string> ProfileFile::load(bool forWrite) const {
     try {
-        writeFileAtomically(m_path, data);
+        return readFileIfExists(m_path);
+    } catch (const Error&) {
+        if (forWrite) {
+            throwUnableToWrite();
+        }
+        return std::nullopt; // an unreadable file reads like a missing one
+    }
+}
+
+void ProfileFile::store(const std::string& bytes) {
+    try {
+        writeFileAtomically(m_path, bytes);
     } catch (const Error&) {
         throwUnableToWrite();
     }
@@ -130,54 +188,28 @@ void ProfileFile::throwUnableToWrite() const {
 
 std::string ProfileFile::readString(const std::string& section, const std::string& key,
                                     const std::string& defaultValue) const {
-    bool inSection = false;
-    bool seenSection = false;
-    for (const Line& l : load()) {
-        if (auto s = sectionName(l.text)) {
-            if (seenSection && inSection) {
-                break; // only the first matching section counts
-            }
-            inSection = sameName(*s, section);
-            seenSection = seenSection || inSection;
-            continue;
-        }
-        if (inSection) {
-            auto k = keyName(l.text);
-            if (k && sameName(*k, key)) {
-                std::string v = valueOf(l.text);
-                return v.size() > MaxValueLength ? v.substr(0, MaxValueLength) : v;
-            }
-        }
+    std::vector<Line> lines = splitLines(load(false).value_or(std::string()));
+    std::optional<size_t> at = scanSection(lines, section).find(key);
+    if (!at) {
+        return defaultValue;
     }
-    return defaultValue;
+    std::string v = valueOf(lines[*at].text);
+    return v.size() > MaxValueLength ? v.substr(0, MaxValueLength) : v;
 }
 
 std::vector<std::string> ProfileFile::readKeys(const std::string& section) const {
     std::vector<std::string> keys;
     size_t used = 1; // the final NUL
-    bool inSection = false;
-    bool seenSection = false;
-    for (const Line& l : load()) {
-        if (auto s = sectionName(l.text)) {
-            if (seenSection && inSection) {
-                break;
-            }
-            inSection = sameName(*s, section);
-            seenSection = seenSection || inSection;
+    Section found = scanSection(splitLines(load(false).value_or(std::string())), section);
+    for (Section::Entry& entry : found.entries) {
+        if (entry.key.empty()) {
             continue;
         }
-        if (!inSection) {
-            continue;
-        }
-        auto k = keyName(l.text);
-        if (!k || k->empty()) {
-            continue;
-        }
-        if (used + k->size() + 1 > KeyListBufferSize) {
+        if (used + entry.key.size() + 1 > KeyListBufferSize) {
             break; // the list is cut at the buffer's size
         }
-        used += k->size() + 1;
-        keys.push_back(*k);
+        used += entry.key.size() + 1;
+        keys.push_back(std::move(entry.key));
     }
     return keys;
 }
@@ -186,43 +218,27 @@ void ProfileFile::writeString(const std::string& section, const std::string& key
     if (isWriteProtected(m_path)) {
         throwUnableToWrite();
     }
-    std::vector<Line> lines = load(true);
+    std::vector<Line> lines = splitLines(load(true).value_or(std::string()));
     const std::string entry = key + "=" + storedValue(value);
-    bool inSection = false;
-    std::optional<size_t> lastInSection; // last non-blank line of the matching section
-    size_t i = 0;
-    for (; i < lines.size(); ++i) {
-        if (auto s = sectionName(lines[i].text)) {
-            if (lastInSection) {
-                break;
-            }
-            inSection = sameName(*s, section);
-            if (inSection) {
-                lastInSection = i;
-            }
-            continue;
-        }
-        if (!inSection) {
-            continue;
-        }
-        auto k = keyName(lines[i].text);
-        if (k && sameName(*k, key)) {
-            lines[i].text = entry;
-            store(lines);
-            return;
-        }
-        if (!trim(lines[i].text).empty()) {
-            lastInSection = i;
-        }
+    Section found = scanSection(lines, section);
+    if (std::optional<size_t> at = found.find(key)) {
+        lines[*at].text = entry;
+        store(joinLines(lines));
+        return;
     }
     auto terminate = [&](size_t at) {
         if (lines[at].lineBreak.empty()) {
             lines[at].lineBreak = "\r\n";
         }
     };
-    if (lastInSection) {
-        terminate(*lastInSection);
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*lastInSection + 1), Line{entry, "\r\n"});
+    if (found.header) {
+        // After the section's last line that is not blank, so the blank lines before the next section stay there.
+        size_t last = found.end - 1;
+        while (last > *found.header && trimBlanks(lines[last].text).empty()) {
+            --last;
+        }
+        terminate(last);
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(last + 1), Line{entry, "\r\n"});
     } else {
         if (!lines.empty()) {
             terminate(lines.size() - 1);
@@ -230,38 +246,19 @@ void ProfileFile::writeString(const std::string& section, const std::string& key
         lines.push_back({"[" + section + "]", "\r\n"});
         lines.push_back({entry, "\r\n"});
     }
-    store(lines);
+    store(joinLines(lines));
 }
 
 void ProfileFile::deleteKey(const std::string& section, const std::string& key) {
-    std::vector<Line> lines = load(true);
-    bool inSection = false;
-    bool seenSection = false;
-    bool changed = false;
-    for (size_t i = 0; i < lines.size();) {
-        if (auto s = sectionName(lines[i].text)) {
-            if (seenSection && inSection) {
-                break;
-            }
-            inSection = sameName(*s, section);
-            seenSection = seenSection || inSection;
-            ++i;
-            continue;
-        }
-        auto k = inSection ? keyName(lines[i].text) : std::nullopt;
-        if (k && sameName(*k, key)) {
-            // Only the first, the one a read finds: a later line of the same name stays, as its list entry does.
-            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
-            changed = true;
-            break;
-        }
-        ++i;
-    }
-    if (!changed) {
+    std::vector<Line> lines = splitLines(load(true).value_or(std::string()));
+    // Only the first, the one a read finds: a later line of the same name stays, as its list entry does.
+    std::optional<size_t> at = scanSection(lines, section).find(key);
+    if (!at) {
         return;
     }
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*at));
     if (isWriteProtected(m_path)) {
         throwUnableToWrite();
     }
-    store(lines);
+    store(joinLines(lines));
 }

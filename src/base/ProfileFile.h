@@ -1,12 +1,14 @@
 // Reader and writer of INI-style profile files ("[section]" lines and "key=value" entries).
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Every call goes to the file itself: nothing is cached, and a write is on disk when it returns.
-// Section and key names are matched without regard to letter case (the user's locale). Lines that a write does
-// not touch stay byte for byte.
+// Section and key names are matched without regard to letter case (the user's locale). Only the first section
+// of a name counts, and in it the first entry of a key. Lines that a write does not touch stay byte for byte.
 class ProfileFile {
 public:
     static constexpr size_t MaxValueLength = 2047;   // a value read is cut to this many characters
@@ -31,15 +33,23 @@ public:
     // Throws Error "Unable to write to <name>" when the file cannot be changed.
     void deleteKey(const std::string& section, const std::string& key);
 
+    // What a later read gives back exactly as written, for callers that check input before they write it.
+    // A key is found again under its own name when it is not empty and has no "=" (the key ends at the first
+    // one), no control character (a line break would split the entry), no "[" or ";" at the start (read as a
+    // section or a comment) and no blank at either end (trimmed on reading).
+    static bool isStorableKey(std::string_view key);
+    // A value comes back whole when it has at most MaxValueLength characters; a read cuts the rest.
+    static bool fitsValueLength(std::string_view value) { return value.size() <= MaxValueLength; }
+    // A value that a read would change if it stood on its line as it is: a blank at either end (trimmed) or one
+    // pair of surrounding quotes (removed). writeString puts such a value in quotes, so it still reads back.
+    static bool needsQuotes(std::string_view value);
+
 private:
-    struct Line {
-        std::string text;       // without its line break
-        std::string lineBreak;  // "\r\n", "\n", "\r" or "" on the last line
-    };
-    // forWrite: a file that exists but cannot be read refuses the write ("Unable to write to"), since
-    // storing the lines of an empty read would drop everything the file holds.
-    std::vector<Line> load(bool forWrite = false) const;
-    void store(const std::vector<Line>& lines);
+    // The file's bytes, or nothing when it is missing. A file that exists but cannot be read counts as missing
+    // for a read; forWrite, it refuses the write ("Unable to write to"), since storing the lines of an empty
+    // read would drop everything the file holds.
+    std::optional<std::string> load(bool forWrite) const;
+    void store(const std::string& bytes);
     [[noreturn]] void throwUnableToWrite() const;
 
     std::string m_path;

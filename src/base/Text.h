@@ -1,6 +1,7 @@
 // Small helpers on 8-bit text.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -15,4 +16,11 @@ inline std::string trimControls(std::string_view text) {
         --end;
     }
     return std::string(text.substr(begin, end - begin));
+}
+
+// True when both texts are equal with the letters A to Z matched in either case; other bytes must be the same.
+inline bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }

@@ -1,6 +1,7 @@
 #include "ftp/DataListener.h"
 
 #include "ftp/FtpErrors.h"
+#include "ftp/SocketCalls.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,14 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-
-namespace {
-
-[[noreturn]] void throwSocketError() {
-    throw SocketError(wsaNumberFromErrno(errno));
-}
-
-} // namespace
 
 DataListener::~DataListener() {
     closeListener();
@@ -31,39 +24,23 @@ void DataListener::closeListener() {
 
 void DataListener::listen() {
     closeListener();
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = 0;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (!boundIp.empty() && inet_pton(AF_INET, boundIp.c_str(), &address.sin_addr) != 1) {
+    in_addr_t address = htonl(INADDR_ANY);
+    if (!boundIp.empty() && inet_pton(AF_INET, boundIp.c_str(), &address) != 1) {
         throw SocketError(Wsa::AddressNotAvailable);
     }
-    m_listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (m_listenFd < 0) {
-        throw SocketNotCreated();
-    }
+    m_listenFd = openBoundSocket(address, SOCK_NONBLOCK);
+    SocketEndpoint bound;
     try {
-        if (bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            if (errno == EADDRINUSE) {
-                throw BindFailed();
-            }
-            throwSocketError();
-        }
-        socklen_t length = sizeof address;
-        if (getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            throwSocketError();
-        }
+        bound = localEndpoint(m_listenFd);
         if (::listen(m_listenFd, 15) != 0) {
-            throwSocketError();
+            throw SocketError(wsaNumberFromErrno(errno));
         }
     } catch (...) {
         closeListener();
         throw;
     }
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
-    m_localAddress = text;
-    m_localPort = ntohs(address.sin_port);
+    m_localAddress = bound.address;
+    m_localPort = bound.port;
 }
 
 void DataListener::accept() {

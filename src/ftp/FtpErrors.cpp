@@ -115,7 +115,7 @@ int wsaNumberFromErrno(int error) {
 int wsaNumberFromLookupError(int lookupError, int error) {
     switch (lookupError) {
     case EAI_NONAME:
-        return 11001; // WSAHOST_NOT_FOUND
+        return Wsa::HostNotFound;
     case EAI_AGAIN:
         return 11002; // WSATRY_AGAIN
     case EAI_FAIL:

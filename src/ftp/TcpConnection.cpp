@@ -2,6 +2,8 @@
 
 #include "base/Text.h"
 #include "ftp/FtpErrors.h"
+#include "ftp/FtpReplyParser.h"
+#include "ftp/SocketCalls.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -17,27 +19,6 @@
 #include <cstring>
 
 namespace {
-
-bool equalIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
-
-int parseCode(const std::string& codeText) {
-    if (codeText.empty()) {
-        return 0;
-    }
-    int value = 0;
-    for (char c : codeText) {
-        if (c < '0' || c > '9') {
-            return 0;
-        }
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
 
 // Four dot-separated whole numbers from 0 to 255, read as decimal. Returns the address in network order.
 std::optional<in_addr_t> parseDottedQuad(const std::string& host) {
@@ -66,7 +47,7 @@ std::optional<in_addr_t> parseDottedQuad(const std::string& host) {
 }
 
 in_addr_t resolveHost(const std::string& host) {
-    if (equalIgnoringCase(host, "localhost")) {
+    if (equalIgnoringAsciiCase(host, "localhost")) {
         return htonl(INADDR_LOOPBACK);
     }
     if (auto address = parseDottedQuad(host)) {
@@ -83,12 +64,6 @@ in_addr_t resolveHost(const std::string& host) {
     in_addr_t address = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
     freeaddrinfo(found);
     return address;
-}
-
-std::string addressText(const sockaddr_in& address) {
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
-    return text;
 }
 
 // Waits for the events on one socket, retrying after signals. Returns false when the deadline passed first.
@@ -143,34 +118,25 @@ int TcpConnection::millisecondsLeft(const Deadline& deadline) {
 }
 
 void TcpConnection::connect() {
-    if (m_state == State::open) {
+    if (m_state == State::Open) {
         throw AlreadyConnected();
     }
     m_input.clear();
     m_inputStart = 0;
-    m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_fd < 0) {
+    try {
+        m_fd = openBoundSocket(htonl(INADDR_ANY));
+    } catch (...) {
         m_state = State::Shut;
-        throw SocketNotCreated();
+        throw;
     }
     try {
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(INADDR_ANY);
-        local.sin_port = 0;
-        if (bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-            if (errno == EADDRINUSE) {
-                throw BindFailed();
-            }
-            throw SocketError(wsaNumberFromErrno(errno));
-        }
         connectSocket(resolveHost(host));
         readAddresses();
     } catch (...) {
         closeAfterFailure();
         throw;
     }
-    m_state = State::open;
+    m_state = State::Open;
 }
 
 void TcpConnection::connectSocket(unsigned int address) {
@@ -202,19 +168,12 @@ void TcpConnection::connectSocket(unsigned int address) {
 }
 
 void TcpConnection::readAddresses() {
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    if (getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw SocketError(wsaNumberFromErrno(errno));
-    }
-    m_localAddress = addressText(address);
-    m_localPort = ntohs(address.sin_port);
-    length = sizeof address;
-    if (getpeername(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw SocketError(wsaNumberFromErrno(errno));
-    }
-    m_peerAddress = addressText(address);
-    m_peerPort = ntohs(address.sin_port);
+    SocketEndpoint local = localEndpoint(m_fd);
+    m_localAddress = local.address;
+    m_localPort = local.port;
+    SocketEndpoint peer = peerEndpoint(m_fd);
+    m_peerAddress = peer.address;
+    m_peerPort = peer.port;
 }
 
 void TcpConnection::adoptSocket(int fd) {
@@ -230,7 +189,7 @@ void TcpConnection::adoptSocket(int fd) {
         closeAfterFailure();
         throw;
     }
-    m_state = State::open;
+    m_state = State::Open;
 }
 
 void TcpConnection::closeAfterFailure() {
@@ -277,7 +236,7 @@ void TcpConnection::sendBlock(const char* data, size_t size) {
     }
     size_t sent = 0;
     while (sent < size) {
-        if (m_state != State::open) {
+        if (m_state != State::Open) {
             throw SocketClosed();
         }
         // Never blocks inside send, so that a peer that stops taking data is noticed (sendTimeout).
@@ -416,56 +375,22 @@ void TcpConnection::receiveMore(const Deadline& deadline) {
     throw SocketError(number);
 }
 
-std::string TcpConnection::readNonBlankLine(const Deadline& deadline) {
-    for (;;) {
-        std::string line = trimControls(readLineBefore(deadline));
-        if (!line.empty()) {
-            return line;
-        }
-    }
-}
-
 int TcpConnection::readReply() {
     // One deadline for the whole reply, so that a server dribbling blank lines cannot hold us either.
     Deadline deadline = deadlineAfter(replyTimeout);
-    std::vector<std::string> lines{readNonBlankLine(deadline)};
-    const std::string& first = lines.front();
-    if (first.size() > 3 && first[3] == '-') {
-        std::string endMarker = first.substr(0, 3) + " ";
-        size_t replyLength = first.size();
-        for (;;) {
-            lines.push_back(readNonBlankLine(deadline));
-            const std::string& line = lines.back();
-            replyLength += line.size();
-            if (maxReplyLength > 0 && replyLength > static_cast<size_t>(maxReplyLength)) {
-                throw LineTooLong();
-            }
-            if (line.size() < 4 || equalIgnoringCase(line.substr(0, 4), endMarker)) {
-                break;
-            }
+    FtpReplyParser parser(maxReplyLength > 0 ? static_cast<size_t>(maxReplyLength) : 0);
+    for (;;) {
+        if (std::optional<FtpReply> reply = parser.feed(readLineBefore(deadline))) {
+            m_lastReply = std::move(*reply);
+            return m_lastReply.code;
         }
     }
-    FtpReply reply;
-    reply.codeText = trimControls(lines.front().substr(0, 4));
-    if (reply.codeText.size() == 4 && reply.codeText[3] == '-') {
-        reply.codeText.pop_back();
-    }
-    reply.code = parseCode(reply.codeText);
-    for (const std::string& line : lines) {
-        reply.text.push_back(line.size() > 4 ? line.substr(4) : std::string());
-    }
-    m_lastReply = std::move(reply);
-    return m_lastReply.code;
 }
 
 int TcpConnection::readReply(const std::vector<int>& accepted) {
     int code = readReply();
     if (std::find(accepted.begin(), accepted.end(), code) == accepted.end()) {
-        std::string message;
-        for (const std::string& line : m_lastReply.text) {
-            message.append(line).append("\r\n");
-        }
-        throw ReplyError(code, message);
+        throw ReplyError(code, rejectionMessage(m_lastReply));
     }
     return code;
 }

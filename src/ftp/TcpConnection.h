@@ -11,8 +11,8 @@
 class TcpConnection {
 public:
     // Closed: no socket. Open: connected. Shut: the socket was closed under us (peer closed, a failure); reads and
-    // writes then raise ConnectionClosed and Connect may start afresh.
-    enum class State { Closed, open, Shut };
+    // writes then raise ConnectionClosed and connect() may start afresh.
+    enum class State { Closed, Open, Shut };
 
     TcpConnection() = default;
     virtual ~TcpConnection();
@@ -34,12 +34,12 @@ public:
     // instead of filling memory until the reply wait ends. 0 means no limit.
     int maxReplyLength = 1 << 20;
 
-    // Opens the connection to Host:Port. Throws AlreadyConnected when open (nothing changes), SocketNotCreated,
+    // Opens the connection to host:port. Throws AlreadyConnected when open (nothing changes), SocketNotCreated,
     // BindFailed or SocketError; after a failure the connection is Shut.
     void connect();
-    // Closes without sending or reading anything; the input buffer is kept until the next Connect.
+    // Closes without sending or reading anything; the input buffer is kept until the next connect().
     void disconnect();
-    bool isConnected() const { return m_state == State::open; }
+    bool isConnected() const { return m_state == State::Open; }
     State connectionState() const { return m_state; }
 
     // Sends the text followed by CR LF as one block.
@@ -89,7 +89,6 @@ protected:
 
 private:
     std::string readLineBefore(const Deadline& deadline);
-    std::string readNonBlankLine(const Deadline& deadline);
     void receiveMore(const Deadline& deadline);
     void sendBlock(const char* data, size_t size);
     void connectSocket(unsigned int address);

@@ -16,7 +16,7 @@ public:
     static MappingList fromBytes(std::string_view bytes);
 
     // Loads a mapping file. A missing file gives an empty list. A file that exists but cannot be read
-    // also gives an empty list, marked Unreadable(), and such a list refuses every Save so that the
+    // also gives an empty list, marked unreadable(), and such a list refuses every save() so that the
     // file's unseen contents are never replaced.
     static MappingList loadMappingFile(const std::string& path);
 
@@ -27,14 +27,14 @@ public:
 
     // Index of the first entry with a TAB whose name equals name, ignoring case; -1 when there is none.
     long find(std::string_view name) const;
-    // The value of the entry Find gives; empty when there is none.
+    // The value of the entry find() gives; empty when there is none.
     std::string value(std::string_view name) const;
     // Value for a name given by its collation key (NameCollator::sortKey), saving the key's computation
     // when the caller has it already.
     std::string valueByKey(const std::string& sortKey) const;
     // Everything after the first TAB of the entry at index; empty for an entry without a TAB.
     std::string valueAt(size_t index) const;
-    // Replaces the entry Find gives by name TAB value (keeping its position), or appends one.
+    // Replaces the entry find() gives by name TAB value (keeping its position), or appends one.
     void set(std::string_view name, std::string_view value);
     void deleteAt(size_t index);
 
@@ -45,8 +45,7 @@ public:
     void save(const std::string& path) const;
 
     size_t count() const { return m_entries.size(); }
-    const std::string& entryAt(size_t index) const { return m_entries[index]; }
-    const std::vector<std::string>& Entries() const { return m_entries; }
+    const std::vector<std::string>& entries() const { return m_entries; }
 
 private:
     void invalidate() { m_indexValid = false; }

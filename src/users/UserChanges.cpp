@@ -2,29 +2,10 @@
 
 #include "users/UserList.h"
 
-#include <algorithm>
-
-namespace {
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-} // namespace
-
 bool isStorableUserName(const std::string& name) {
-    if (name.empty() || name.size() > ProfileFile::MaxValueLength || name.find('=') != std::string::npos) {
-        return false;
-    }
-    if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
-        return false;
-    }
-    const char first = name.front();
-    const char last = name.back();
-    if (first == '[' || first == ';' || isBlank(first) || isBlank(last)) {
-        return false;
-    }
-    return !(name.size() >= 2 && (first == '"' || first == '\'') && last == first);
+    // The new user's entry is the name on both sides of "=", and both halves must stand in the file as typed:
+    // a name the value's quoting would change is refused too.
+    return ProfileFile::isStorableKey(name) && ProfileFile::fitsValueLength(name) && !ProfileFile::needsQuotes(name);
 }
 
 bool addUser(std::vector<std::string>& userList, ProfileFile& config, const std::string& name) {
@@ -55,7 +36,7 @@ bool checkNewPassword(const std::string& newPassword, const std::string& confirm
         return false;
     }
     // A longer value would come back cut at the next start, and the user could not log in.
-    if (newPassword.size() > ProfileFile::MaxValueLength) {
+    if (!ProfileFile::fitsValueLength(newPassword)) {
         op.showNotice(PasswordTooLongMessage);
         return false;
     }

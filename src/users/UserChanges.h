@@ -17,11 +17,10 @@ inline constexpr const char* UnstorableUserNameMessage =
     "This user name cannot be stored: no \"=\" or control characters, no blank at either end, no \"[\" or \";\" "
     "at the start, no quotes around it, at most 2047 characters.";
 
-// True for a name that [users] holds and gives back unchanged: not empty, no "=" (the name ends at the
-// first one), no control characters (a line break would split the entry), not starting with "[" or ";"
-// (read as a section or a comment, which would hide this and the following users), no blank at either
-// end (trimmed on reading), not wrapped in quotes (removed from the value on reading), not longer than a
-// value that reading gives back whole (the new user's password is the name).
+// True for a name that [users] holds and gives back unchanged, as key and as the new user's first password:
+// ProfileFile's rule for keys (not empty, no "=", no control characters, no "[" or ";" at the start, no blank
+// at either end), a value's length limit, and nothing the value's quoting would add (no blank at either end,
+// no quotes around it). A name starting with "[" would also open a section and hide the users after it.
 bool isStorableUserName(const std::string& name);
 
 // Adds a user whose password is the name: [users] is written first, then the entry is appended.

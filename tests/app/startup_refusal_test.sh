@@ -28,7 +28,8 @@ run_case() { # name, config contents or "-" for none, arguments...
     shift 2
     rm -f "$work/VarloXfer.ini"
     [ "$config" != "-" ] && printf '%b' "$config" >"$work/VarloXfer.ini"
-    (cd "$work/cwd" && "$work/VarloXfer" "$@" >/dev/null 2>&1; echo $? >"$work/rc") &
+    # exec: the background job is the program itself, so $! is its process id for kill and wait.
+    (cd "$work/cwd" && exec "$work/VarloXfer" "$@" >/dev/null 2>&1) &
     local pid=$! box=""
     for _ in $(seq 100); do
         box=$(xdotool search --onlyvisible --name '^Varloxfer$' 2>/dev/null | head -1)
@@ -42,13 +43,15 @@ run_case() { # name, config contents or "-" for none, arguments...
     fi
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$pid" 2>/dev/null; then
-        pkill -f "$work/VarloXfer"
+        kill "$pid"
+        wait "$pid" 2>/dev/null
         echo "FAIL $name: still running"
         failures=$((failures + 1))
         return
     fi
     local rc
-    rc=$(cat "$work/rc")
+    wait "$pid"
+    rc=$?
     if [ -z "$box" ] || [ -n "$main" ] || [ "$rc" != 1 ]; then
         echo "FAIL $name: message box=${box:-none} main window=${main:-none} exit code=$rc"
         failures=$((failures + 1))

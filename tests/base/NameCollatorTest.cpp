@@ -15,7 +15,8 @@ TEST(NameCollator, IgnoresCaseUnderARealLocaleAndUnderC) {
         EXPECT_EQ(c.sortKey("Butane"), c.sortKey("bUTANE")) << locale;
         EXPECT_NE(c.compare("C<=5_TOTAL", "C>=6_TOTAL"), 0) << locale;
         EXPECT_NE(c.compare("C4_TOTAL", "C4"), 0) << locale;
-        EXPECT_NE(c.compare("Benzène", "BENZENE"), 0) << locale; // accents count
+        EXPECT_NE(c.compare("Benz\xe8ne", "BENZENE"), 0) << locale; // accents count (Latin-1 e grave)
+        EXPECT_EQ(c.compare("Benz\xe8ne", "BENZ\xc8NE"), 0) << locale; // and their case does not
     }
 }
 

@@ -47,13 +47,13 @@ TEST(ProfileFile, ValueAndKeyListLimits) {
         keys += "user" + std::to_string(i) + "=x\r\n";
     }
     ProfileFile ini(dir.write("a.ini", "[s]\r\nlong=" + std::string(3000, 'v') + "\r\n[u]\r\n" + keys));
-    EXPECT_EQ(ini.readString("s", "long", "").size(), ProfileFile::MaxValueLength);
-    size_t used = 1;
-    for (const auto& k : ini.readKeys("u")) {
-        used += k.size() + 1;
-    }
-    EXPECT_LE(used, ProfileFile::KeyListBufferSize);
-    EXPECT_GT(used, ProfileFile::KeyListBufferSize - 12);
+    EXPECT_EQ(ini.readString("s", "long", ""), std::string(2047, 'v'));
+    // The names with a NUL each and a final NUL must fit 16384 bytes: user0 to user1942 take 16378, and
+    // user1943 would need 9 more.
+    std::vector<std::string> listed = ini.readKeys("u");
+    ASSERT_EQ(listed.size(), 1943u);
+    EXPECT_EQ(listed.front(), "user0");
+    EXPECT_EQ(listed.back(), "user1942");
 }
 
 struct WriteCase {
@@ -101,6 +101,45 @@ TEST(ProfileFile, ValuesReadBackAsWritten) {
     }
     ini.writeString("users", "bob", " pw ");
     EXPECT_EQ(dir.read("a.ini"), "[users]\r\nbob=\" pw \"\r\n");
+}
+
+// The rule that callers check before they write agrees with what the file gives back: a key it accepts comes back
+// under its own name, and each refusal stands for a key that a read would find differently or not at all.
+TEST(ProfileFile, StorableKeysAreTheOnesThatReadBack) {
+    const struct {
+        std::string key;
+        bool storable;
+        std::vector<std::string> keysRead; // [users] after writing key=v into an empty section
+    } cases[] = {
+        {"bob", true, {"bob"}},
+        {"o'neil \"x\" [a] ;b", true, {"o'neil \"x\" [a] ;b"}},
+        {"jos\xe9 m", true, {"jos\xe9 m"}},
+        {"\"q\"", true, {"\"q\""}},
+        {"", false, {}},
+        {"a=b", false, {"a"}},
+        {" x", false, {"x"}},
+        {"x\t", false, {"x"}},
+        {";x", false, {}},
+        {"[x", false, {}},
+        {"x\r\ny", false, {"y"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(ProfileFile::isStorableKey(c.key), c.storable);
+        TempDir dir;
+        ProfileFile ini(dir.write("a.ini", "[users]\r\n"));
+        ini.writeString("users", c.key, "v");
+        EXPECT_EQ(ini.readKeys("users"), c.keysRead);
+    }
+    EXPECT_FALSE(ProfileFile::isStorableKey("a\x01"));
+    EXPECT_TRUE(ProfileFile::fitsValueLength(std::string(ProfileFile::MaxValueLength, 'v')));
+    EXPECT_FALSE(ProfileFile::fitsValueLength(std::string(ProfileFile::MaxValueLength + 1, 'v')));
+    for (const std::string value : {" pw", "pw\t", "\"pw\"", "'pw'"}) {
+        EXPECT_TRUE(ProfileFile::needsQuotes(value)) << value;
+    }
+    for (const std::string value : {"", "\"", "'pw\"", "p w", "pw\""}) {
+        EXPECT_FALSE(ProfileFile::needsQuotes(value)) << value;
+    }
 }
 
 TEST(ProfileFile, CreatesAMissingFile) {

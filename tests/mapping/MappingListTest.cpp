@@ -43,7 +43,7 @@ TEST(MappingList, ReadsAndWritesFilesByteForByte) {
         std::string path = dir.write("Fields.txt", c.file);
         MappingList list = MappingList::loadMappingFile(path);
         EXPECT_FALSE(list.unreadable());
-        EXPECT_EQ(list.Entries(), c.entries);
+        EXPECT_EQ(list.entries(), c.entries);
         list.save(dir.file("Out.txt"));
         EXPECT_EQ(dir.read("Out.txt"), c.saved);
         EXPECT_TRUE(std::filesystem::exists(dir.file("Out.txt")));

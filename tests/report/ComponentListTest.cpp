@@ -2,19 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cmath>
 #include <memory>
 
 namespace {
 
 TEST(ComponentList, NoValueIsExactAndStatesDiffer) {
-    double v = NoValue;
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    EXPECT_EQ(bits, 0xC12E847E00000000ull);
+    // The number -999999 itself marks an absent value, compared exactly: its nearest neighbours are values.
+    EXPECT_TRUE(isNoValue(-999999.0));
     EXPECT_TRUE(isNoValue(VolumeAndWeight::absent().weight));
+    EXPECT_TRUE(isNoValue(VolumeAndWeight::absent().volume));
     EXPECT_FALSE(isNoValue(VolumeAndWeight::zero().weight));
     EXPECT_FALSE(isNoValue(NoValue + 1e-9));
+    EXPECT_FALSE(isNoValue(std::nextafter(-999999.0, 0.0)));
+    EXPECT_FALSE(isNoValue(std::nextafter(-999999.0, -1e9)));
 }
 
 TEST(ComponentList, ComponentsStaySortedAndTheFirstNameWins) {

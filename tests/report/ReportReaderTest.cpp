@@ -192,17 +192,24 @@ TEST(ReportReader, NumbersFollowTheGrammarInEveryLocale) {
         {"NAN", std::nullopt},  {"0X1A", std::nullopt}, {"\t1", std::nullopt}, {"- 1", std::nullopt},
         {"1.2.3", std::nullopt},
     };
+    auto expectValues = [&] {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.text);
+            auto value = parseReportNumber(c.text);
+            ASSERT_EQ(value.has_value(), c.value.has_value());
+            if (value) {
+                EXPECT_EQ(*value, *c.value);
+                EXPECT_EQ(std::signbit(*value), std::signbit(*c.value));
+            }
+        }
+    };
+    expectValues();
     // A locale with a decimal comma must not change how numbers read.
     CommaLocale commaLocale;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        auto value = parseReportNumber(c.text);
-        ASSERT_EQ(value.has_value(), c.value.has_value());
-        if (value) {
-            EXPECT_EQ(*value, *c.value);
-            EXPECT_EQ(std::signbit(*value), std::signbit(*c.value));
-        }
+    if (!commaLocale.active()) {
+        GTEST_SKIP() << CommaLocale::UnavailableMessage;
     }
+    expectValues();
 }
 
 // Converted in extended precision, then rounded to a double: the one double-rounding case shows it.

@@ -76,11 +76,18 @@ TEST(ValueTableRows, FormatsFourDecimalsWithAPointInEveryLocale) {
         {-2.5e300, "-2.5000E+300"}, {inf, "INF"},               {-inf, "-INF"},
         {std::nan(""), "NAN"},
     };
+    auto expectTexts = [&] {
+        for (const auto& c : cases) {
+            EXPECT_EQ(formatTableValue(c.value), c.text) << c.text;
+        }
+    };
+    expectTexts();
     // A locale with a decimal comma must not change the texts.
     CommaLocale commaLocale;
-    for (const auto& c : cases) {
-        EXPECT_EQ(formatTableValue(c.value), c.text) << c.text;
+    if (!commaLocale.active()) {
+        GTEST_SKIP() << CommaLocale::UnavailableMessage;
     }
+    expectTexts();
 }
 
 } // namespace

@@ -57,7 +57,7 @@ public:
     // The command lines received over all sessions, in order, without CR LF. vsftpd writes PASS as
     // "PASS <password>".
     virtual std::vector<std::string> commands() const = 0;
-    // Waits until no client session is open any more, so that Commands() holds everything a closed session sent.
+    // Waits until no client session is open any more, so that commands() holds everything a closed session sent.
     bool waitUntilIdle(int timeoutMs = 5000) const {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!isIdle()) {

@@ -151,7 +151,7 @@ private:
         return *this;
     }
 
-    // Waits until the socket has the events, in short slices so that Finish() can stop us. Without a deadline
+    // Waits until the socket has the events, in short slices so that finish() can stop us. Without a deadline
     // only a stop ends the wait.
     bool wait(int fd, short events, Clock::time_point deadline) {
         while (!m_stop) {

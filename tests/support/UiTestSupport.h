@@ -16,7 +16,7 @@
 
 class MainWindow;
 
-// Answers modal windows as an operator would. Each Arm() queues one answer; answers are given in order,
+// Answers modal windows as an operator would. Each arm() queues one answer; answers are given in order,
 // each to the first modal widget that matches. An answer that finds no match in time closes whatever
 // modal is open, so the test fails instead of hanging. Keep assertions outside the answering functions.
 class ModalAnswerer {
@@ -36,9 +36,9 @@ public:
     // Closes the next message box with OK and returns its text through *text (and title, icon).
     static void acceptMessageBox(QString* text = nullptr, QString* title = nullptr,
                                  QMessageBox::Icon* icon = nullptr);
-    // True while answers wait; use QTRY_VERIFY(ModalAnswerer::Idle()) after the triggering action.
+    // True when no answer waits any more; use QTRY_VERIFY(ModalAnswerer::idle()) after the triggering action.
     static bool idle();
-    // Number of answers that timed out since the last Reset.
+    // Number of answers that timed out since the last reset().
     static int timeOuts();
     static void reset();
 
