@@ -1,5 +1,6 @@
 #include "ui/ChangePasswordDialog.h"
 
+#include "ui/ActivationTracker.h"
 #include "ui/DialogControls.h"
 #include "ui/MessageBoxes.h"
 #include "ui/LimitedEdit.h"

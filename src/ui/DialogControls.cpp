@@ -1,10 +1,8 @@
 #include "ui/DialogControls.h"
 
-#include "ui/MessageBoxes.h"
 #include "ui/LimitedEdit.h"
 
 #include <QDialog>
-#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -87,9 +85,4 @@ void centreOnScreen(QWidget* window) {
 
 std::string editText(const QLineEdit* edit) {
     return edit->text().toLatin1().toStdString();
-}
-
-bool runsActivationHandler(const QWidget* window, const QEvent* event) {
-    return event->type() == QEvent::WindowActivate && !consumeErrorBoxActivation() &&
-           activatedFromAnotherWindow(window);
 }

@@ -8,7 +8,6 @@
 #include <string>
 
 class QDialog;
-class QEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -36,7 +35,3 @@ void centreOnScreen(QWidget* window);
 
 // The edit's text as 8-bit bytes.
 std::string editText(const QLineEdit* edit);
-
-// True when the event should run a dialog's activation handler: focus came into the window from
-// another of the program's windows (the close of an error box does not count).
-bool runsActivationHandler(const QWidget* window, const QEvent* event);

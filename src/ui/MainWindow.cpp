@@ -4,6 +4,7 @@
 #include "base/Paths.h"
 #include "report/ReportReader.h"
 #include "report/ValueTableRows.h"
+#include "ui/ActivationTracker.h"
 #include "ui/DialogControls.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ChangePasswordDialog.h"

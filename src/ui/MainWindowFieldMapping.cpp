@@ -4,6 +4,7 @@
 #include "base/Paths.h"
 #include "ui/DialogControls.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ModalRunner.h"
 #include "ui/FieldMappingDialog.h"
 #include "ui/ValueTableWidget.h"
 

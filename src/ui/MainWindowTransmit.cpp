@@ -4,6 +4,7 @@
 #include "transfer/TransmitCommand.h"
 #include "ui/DialogControls.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ModalRunner.h"
 #include "ui/LoginDialog.h"
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 
 #include "ui/DialogControls.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ModalRunner.h"
 #include "ui/ChangePasswordDialog.h"
 #include "ui/LoginDialog.h"
 #include "ui/UserMaintenanceDialog.h"

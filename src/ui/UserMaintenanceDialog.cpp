@@ -1,5 +1,6 @@
 #include "ui/UserMaintenanceDialog.h"
 
+#include "ui/ActivationTracker.h"
 #include "ui/DialogControls.h"
 #include "ui/MessageBoxes.h"
 #include "ui/MainWindow.h"

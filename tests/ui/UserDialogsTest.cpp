@@ -1,6 +1,7 @@
 #include "support/OperatorRecorder.h"
 #include "support/UiTestSupport.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ModalRunner.h"
 #include "ui/ChangePasswordDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/LoginDialog.h"
