@@ -17,6 +17,10 @@ constexpr int EditLengthLimit = 32767;
 
 } // namespace
 
+QFont designFont() {
+    return QFont(QStringLiteral("MS Sans Serif"), 8);
+}
+
 QLabel* addLabel(QWidget* parent, const char* objectName, const QString& text, int left, int top) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(objectName));

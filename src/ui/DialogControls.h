@@ -1,6 +1,7 @@
 // Building blocks shared by the program's dialogs.
 #pragma once
 
+#include <QFont>
 #include <QRect>
 #include <QString>
 
@@ -14,6 +15,9 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 class LimitedEdit;
+
+// The font the program's windows were drawn for.
+QFont designFont();
 
 // A label sized to its text at the given position.
 QLabel* addLabel(QWidget* parent, const char* objectName, const QString& text, int left, int top);

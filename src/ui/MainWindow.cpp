@@ -34,15 +34,15 @@ constexpr int LogHeight = 105;
 
 } // namespace
 
-MainWindow::MainWindow(const QStringList& arguments) : FormPlacement1(this), m_arguments(arguments) {
+MainWindow::MainWindow(const QStringList& arguments) : m_placement(this), m_arguments(arguments) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Varlo Data Transfer"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(designFont());
     createControls();
     resize(DesignWidth, DesignHeight);
     move(688, 324);
     layoutControls();
-    runHandler([this] { formCreate(); });
+    runHandler([this] { onCreated(); });
 }
 
 MainWindow::~MainWindow() {
@@ -52,67 +52,69 @@ MainWindow::~MainWindow() {
         return;
     }
     // A save at destruction only when none followed the last restore.
-    if (!FormPlacement1.saved()) {
-        runHandler([this] { FormPlacement1.saveAtDestruction(); });
+    if (!m_placement.saved()) {
+        runHandler([this] { m_placement.saveAtDestruction(); });
     }
-    runHandler([this] { formDestroy(); });
+    runHandler([this] { m_placement.save(); });
 }
 
 void MainWindow::createControls() {
-    Label1 = new QLabel(QStringLiteral("Sample #"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(8, 8);
-    Label1->adjustSize(); // fonts differ from the design's, so the label takes the width its text needs
+    auto* sampleNumberLabel = new QLabel(QStringLiteral("Sample #"), this);
+    sampleNumberLabel->setObjectName(QStringLiteral("Label1"));
+    sampleNumberLabel->move(8, 8);
+    sampleNumberLabel->adjustSize(); // fonts differ from the design's, so the label takes the width its text needs
 
-    edSampleNr = new QLineEdit(this);
-    edSampleNr->setObjectName(QStringLiteral("edSampleNr"));
-    edSampleNr->setGeometry(64, 0, 145, 21);
+    m_sampleNumberEdit = new QLineEdit(this);
+    m_sampleNumberEdit->setObjectName(QStringLiteral("edSampleNr"));
+    m_sampleNumberEdit->setGeometry(64, 0, 145, 21);
 
-    BtnFtpSend = new QPushButton(QStringLiteral("&Transmit"), this);
-    BtnFtpSend->setObjectName(QStringLiteral("BtnFtpSend"));
-    BtnFtpSend->setGeometry(224, 8, 73, 25);
+    m_transmitButton = new QPushButton(QStringLiteral("&Transmit"), this);
+    m_transmitButton->setObjectName(QStringLiteral("BtnFtpSend"));
+    m_transmitButton->setGeometry(224, 8, 73, 25);
 
-    btnChangePwd = new QPushButton(QStringLiteral("Change &Password"), this);
-    btnChangePwd->setObjectName(QStringLiteral("btnChangePwd"));
-    btnChangePwd->setGeometry(312, 8, 97, 25);
+    m_changePasswordButton = new QPushButton(QStringLiteral("Change &Password"), this);
+    m_changePasswordButton->setObjectName(QStringLiteral("btnChangePwd"));
+    m_changePasswordButton->setGeometry(312, 8, 97, 25);
 
-    btnMaintenance = new QPushButton(QStringLiteral("&User maintenance"), this);
-    btnMaintenance->setObjectName(QStringLiteral("btnMaintenance"));
-    btnMaintenance->setGeometry(416, 8, 121, 25);
+    m_userMaintenanceButton = new QPushButton(QStringLiteral("&User maintenance"), this);
+    m_userMaintenanceButton->setObjectName(QStringLiteral("btnMaintenance"));
+    m_userMaintenanceButton->setGeometry(416, 8, 121, 25);
 
-    GroupBox2 = new QGroupBox(QStringLiteral("Sample values"), this);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    ValueTable = new ValueTableWidget(GroupBox2);
-    auto* frameLayout = new QVBoxLayout(GroupBox2);
+    m_sampleValuesGroup = new QGroupBox(QStringLiteral("Sample values"), this);
+    m_sampleValuesGroup->setObjectName(QStringLiteral("GroupBox2"));
+    m_valueTable = new ValueTableWidget(m_sampleValuesGroup);
+    auto* frameLayout = new QVBoxLayout(m_sampleValuesGroup);
     frameLayout->setContentsMargins(2, 2, 2, 2);
-    frameLayout->addWidget(ValueTable);
+    frameLayout->addWidget(m_valueTable);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setFont(QFont(QStringLiteral("Courier New"), 8));
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_logView = new QPlainTextEdit(this);
+    m_logView->setObjectName(QStringLiteral("Memo1"));
+    m_logView->setFont(QFont(QStringLiteral("Courier New"), 8));
+    m_logView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_logView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_logView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     // Tab order: Transmit, log pane, table, Change Password, User maintenance, sample number.
-    setTabOrder(BtnFtpSend, Memo1);
-    setTabOrder(Memo1, ValueTable);
-    setTabOrder(ValueTable, btnChangePwd);
-    setTabOrder(btnChangePwd, btnMaintenance);
-    setTabOrder(btnMaintenance, edSampleNr);
+    setTabOrder(m_transmitButton, m_logView);
+    setTabOrder(m_logView, m_valueTable);
+    setTabOrder(m_valueTable, m_changePasswordButton);
+    setTabOrder(m_changePasswordButton, m_userMaintenanceButton);
+    setTabOrder(m_userMaintenanceButton, m_sampleNumberEdit);
 
-    connect(BtnFtpSend, &QPushButton::clicked, this, [this] { runHandler([this] { btnFtpSendClick(); }); });
-    connect(btnChangePwd, &QPushButton::clicked, this, [this] { runHandler([this] { btnChangePwdClick(); }); });
-    connect(btnMaintenance, &QPushButton::clicked, this, [this] { runHandler([this] { btnMaintenanceClick(); }); });
-    connect(ValueTable, &ValueTableWidget::gridCellClicked, this,
-            [this](int row, int col) { runHandler([&] { valueTableClickCell(ValueTable, row, col); }); });
+    connect(m_transmitButton, &QPushButton::clicked, this, [this] { runHandler([this] { onTransmitClicked(); }); });
+    connect(m_changePasswordButton, &QPushButton::clicked, this,
+            [this] { runHandler([this] { onChangePasswordClicked(); }); });
+    connect(m_userMaintenanceButton, &QPushButton::clicked, this,
+            [this] { runHandler([this] { onUserMaintenanceClicked(); }); });
+    connect(m_valueTable, &ValueTableWidget::gridCellClicked, this,
+            [this](int row, int col) { runHandler([&] { onValueTableCellClicked(row, col); }); });
 }
 
 void MainWindow::layoutControls() {
     const int w = width();
     const int h = height();
-    GroupBox2->setGeometry(14, 48, w - (DesignWidth - 556), h - (DesignHeight - 423));
-    Memo1->setGeometry(0, h - LogHeight, w - (DesignWidth - 586), LogHeight);
+    m_sampleValuesGroup->setGeometry(14, 48, w - (DesignWidth - 556), h - (DesignHeight - 423));
+    m_logView->setGeometry(0, h - LogHeight, w - (DesignWidth - 586), LogHeight);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -125,8 +127,8 @@ void MainWindow::refuse(const std::string& message) {
     m_refused = true;
 }
 
-void MainWindow::formCreate() {
-    FormPlacement1.restore();
+void MainWindow::onCreated() {
+    m_placement.restore();
 
     if (m_arguments.size() != 1) {
         refuse("Program must be started with a filename as argument");
@@ -152,16 +154,16 @@ void MainWindow::formCreate() {
     fieldMap = loadMapping("Fields.txt");
     fieldMap2 = loadMapping("Fields2.txt");
 
-    ValueTable->setGridRowCount(20);
+    m_valueTable->setGridRowCount(20);
 
     loadReport(QFile::encodeName(m_arguments.front()).toStdString());
 }
 
 void MainWindow::loadReport(const std::string& path) {
-    std::string sampleNr = editText(edSampleNr);
+    std::string sampleNr = editText(m_sampleNumberEdit);
     ReportLoad load = ::loadReport(path, *this, sampleNr);
     CurrentSample = std::move(load.sample);
-    edSampleNr->setText(QString::fromLatin1(sampleNr));
+    m_sampleNumberEdit->setText(QString::fromLatin1(sampleNr));
     if (load.opened) {
         fillValueTable();
     }
@@ -169,18 +171,18 @@ void MainWindow::loadReport(const std::string& path) {
 
 void MainWindow::fillValueTable() {
     const std::vector<ValueTableRow> rows = buildValueTableRows(CurrentSample->components, fieldMap, fieldMap2);
-    ValueTable->beginUpdate();
-    auto resume = qScopeGuard([this] { ValueTable->endUpdate(); });
-    ValueTable->clearNonFixed();
+    m_valueTable->beginUpdate();
+    auto resume = qScopeGuard([this] { m_valueTable->endUpdate(); });
+    m_valueTable->clearNonFixed();
     // The header, one row per component, and one empty row at the end.
-    ValueTable->setGridRowCount(ValueTable->fixedRows() + static_cast<int>(rows.size()) + 1);
-    int r = ValueTable->fixedRows();
+    m_valueTable->setGridRowCount(m_valueTable->fixedRows() + static_cast<int>(rows.size()) + 1);
+    int r = m_valueTable->fixedRows();
     for (const ValueTableRow& row : rows) {
         for (int col = 0; col < ValueTableWidget::ColumnCount; ++col) {
-            ValueTable->setCell(col, r, QString::fromLatin1(row.Cells[static_cast<size_t>(col)]));
+            m_valueTable->setCell(col, r, QString::fromLatin1(row.Cells[static_cast<size_t>(col)]));
         }
         if (row.marked) {
-            ValueTable->setCellColor(0, r, ValueTableWidget::Aqua);
+            m_valueTable->setCellColor(0, r, ValueTableWidget::Aqua);
         }
         ++r;
     }
@@ -198,10 +200,10 @@ MappingList MainWindow::loadMapping(const char* fileName) {
 }
 
 void MainWindow::createDialogs() {
-    OKRightDlg = new FieldMappingDialog(this);
-    PasswordDlg = new LoginDialog(this);
-    ChangePwdDlg = new ChangePasswordDialog(this);
-    UserMaintenance = new UserMaintenanceDialog(this);
+    m_fieldMappingDialog = new FieldMappingDialog(this);
+    m_loginDialog = new LoginDialog(this);
+    m_changePasswordDialog = new ChangePasswordDialog(this);
+    m_userMaintenanceDialog = new UserMaintenanceDialog(this);
 }
 
 void MainWindow::showNotice(const std::string& text) {
@@ -210,31 +212,27 @@ void MainWindow::showNotice(const std::string& text) {
 
 void MainWindow::appendLog(const std::string& line) {
     const QString text = QString::fromLatin1(line);
-    QTextCursor cursor(Memo1->document());
+    QTextCursor cursor(m_logView->document());
     cursor.movePosition(QTextCursor::End);
     // Text the operator typed on the last line stays there; the new line starts below it.
-    if (Memo1->document()->lastBlock().text().isEmpty()) {
+    if (m_logView->document()->lastBlock().text().isEmpty()) {
         cursor.insertText(text + QLatin1Char('\n'));
     } else {
         cursor.insertText(QLatin1Char('\n') + text);
     }
-    Memo1->setTextCursor(cursor);
-    Memo1->ensureCursorVisible();
+    m_logView->setTextCursor(cursor);
+    m_logView->ensureCursorVisible();
 }
 
-void MainWindow::formActivate() {
-    Memo1->setFocus(Qt::ActiveWindowFocusReason);
-    Memo1->ensureCursorVisible();
-}
-
-void MainWindow::formDestroy() {
-    FormPlacement1.save();
+void MainWindow::onActivated() {
+    m_logView->setFocus(Qt::ActiveWindowFocusReason);
+    m_logView->ensureCursorVisible();
 }
 
 bool MainWindow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (runsActivationHandler(this, event)) {
-        runHandler([this] { formActivate(); });
+        runHandler([this] { onActivated(); });
     }
     return handled;
 }
@@ -242,12 +240,12 @@ bool MainWindow::event(QEvent* event) {
 void MainWindow::showEvent(QShowEvent* event) {
     if (!m_shownOnce) {
         m_shownOnce = true;
-        runHandler([this] { FormPlacement1.restore(); });
+        runHandler([this] { m_placement.restore(); });
     }
     QWidget::showEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
-    runHandler([this] { FormPlacement1.save(); });
+    runHandler([this] { m_placement.save(); });
 }

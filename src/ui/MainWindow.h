@@ -16,7 +16,6 @@
 #include <vector>
 
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -29,7 +28,7 @@ class UserMaintenanceDialog;
 class MainWindow : public QWidget, public Operator {
     Q_OBJECT
 public:
-    // Builds the window and runs formCreate with the command-line arguments (program name excluded).
+    // Builds the window and runs its creation handler with the command-line arguments (program name excluded).
     explicit MainWindow(const QStringList& arguments);
     ~MainWindow() override;
 
@@ -40,41 +39,13 @@ public:
 
     // Operator
     void showNotice(const std::string& text) override;
-
     // Appends one line to the log pane and brings it into view.
     void appendLog(const std::string& line) override;
 
-    // Reads the report into CurrentSample, sets edSampleNr and fills the value table.
-    void loadReport(const std::string& path);
-    // Shows CurrentSample's components in the value table, mapped names marked.
-    void fillValueTable();
+    // Whether the placement was restored and saved since.
+    const WindowPlacement& placement() const { return m_placement; }
 
-    // Event handlers; each runs inside runHandler.
-    void formCreate();
-    void formActivate();
-    void formDestroy();
-    void btnFtpSendClick();
-    void btnChangePwdClick();
-    void btnMaintenanceClick();
-    void valueTableClickCell(QObject* Sender, int ARow, int ACol);
-
-    // Controls
-    QLabel* Label1 = nullptr;
-    QLineEdit* edSampleNr = nullptr;
-    QPushButton* BtnFtpSend = nullptr;
-    QPushButton* btnChangePwd = nullptr;
-    QPushButton* btnMaintenance = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    ValueTableWidget* ValueTable = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-
-    // Dialogs, created once by createDialogs and reused.
-    FieldMappingDialog* OKRightDlg = nullptr;
-    LoginDialog* PasswordDlg = nullptr;
-    ChangePasswordDialog* ChangePwdDlg = nullptr;
-    UserMaintenanceDialog* UserMaintenance = nullptr;
-
-    // Program-wide state, set up by formCreate and kept until the program ends.
+    // Program-wide state, set up by the creation handler and kept until the program ends.
     std::string ConfigFileName;
     std::unique_ptr<ProfileFile> ConfigIni;
     std::string remoteFileName;
@@ -84,7 +55,6 @@ public:
     MappingList fieldMap2; // "Fields2.txt"
     std::unique_ptr<Sample> CurrentSample; // absent until loadReport
 
-    WindowPlacement FormPlacement1;
     class FtpClient FtpClient; // Host, Username and Password from [ftp]; Port 21
 
 protected:
@@ -98,7 +68,34 @@ private:
     void layoutControls();
     void refuse(const std::string& message);
     MappingList loadMapping(const char* fileName);
+    // Reads the report into CurrentSample, shows its sample number and fills the value table.
+    void loadReport(const std::string& path);
+    // Shows CurrentSample's components in the value table, mapped names marked.
+    void fillValueTable();
 
+    // Event handlers; each runs inside runHandler.
+    void onCreated();
+    void onActivated();
+    void onTransmitClicked();          // MainWindowTransmit.cpp
+    void onChangePasswordClicked();    // MainWindowUsers.cpp
+    void onUserMaintenanceClicked();   // MainWindowUsers.cpp
+    void onValueTableCellClicked(int row, int col); // MainWindowFieldMapping.cpp
+
+    QLineEdit* m_sampleNumberEdit;
+    QPushButton* m_transmitButton;
+    QPushButton* m_changePasswordButton;
+    QPushButton* m_userMaintenanceButton;
+    QGroupBox* m_sampleValuesGroup;
+    ValueTableWidget* m_valueTable;
+    QPlainTextEdit* m_logView;
+
+    // Created once by createDialogs and reused.
+    FieldMappingDialog* m_fieldMappingDialog = nullptr;
+    LoginDialog* m_loginDialog = nullptr;
+    ChangePasswordDialog* m_changePasswordDialog = nullptr;
+    UserMaintenanceDialog* m_userMaintenanceDialog = nullptr;
+
+    WindowPlacement m_placement;
     QStringList m_arguments;
     bool m_refused = false;
     bool m_shownOnce = false;

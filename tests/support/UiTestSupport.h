@@ -1,4 +1,5 @@
-// Helpers for window tests: answering modal dialogs, and starting the program in a temporary folder.
+// Helpers for window tests: finding widgets by object name, answering modal dialogs, and starting the program
+// in a temporary folder.
 #pragma once
 
 #include "support/TempDir.h"
@@ -16,7 +17,20 @@
 
 class MainWindow;
 
-// Answers modal windows as an operator would. Each Arm() queues one answer; answers are given in order,
+// The one descendant of parent of class T with this object name, as the outside world names the widget. A test
+// that asks for a widget that is not there, or that is there more than once, stops with a message instead of
+// reaching a wrong one.
+template <class T>
+T* child(const QObject* parent, const char* objectName) {
+    const QList<T*> found = parent->findChildren<T*>(QString::fromLatin1(objectName));
+    if (found.size() != 1) {
+        qFatal("%d widgets of class %s named \"%s\" in \"%s\"", static_cast<int>(found.size()),
+               T::staticMetaObject.className(), objectName, qPrintable(parent->objectName()));
+    }
+    return found.front();
+}
+
+// Answers modal windows as an operator would. Each arm() queues one answer; answers are given in order,
 // each to the first modal widget that matches. An answer that finds no match in time closes whatever
 // modal is open, so the test fails instead of hanging. Keep assertions outside the answering functions.
 class ModalAnswerer {
@@ -36,9 +50,9 @@ public:
     // Closes the next message box with OK and returns its text through *text (and title, icon).
     static void acceptMessageBox(QString* text = nullptr, QString* title = nullptr,
                                  QMessageBox::Icon* icon = nullptr);
-    // True while answers wait; use QTRY_VERIFY(ModalAnswerer::Idle()) after the triggering action.
+    // True once no answer waits any more; use QTRY_VERIFY(ModalAnswerer::idle()) after the triggering action.
     static bool idle();
-    // Number of answers that timed out since the last Reset.
+    // Number of answers that timed out since the last reset().
     static int timeOuts();
     static void reset();
 

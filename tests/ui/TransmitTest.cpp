@@ -54,16 +54,18 @@ private:
     void transmit(const QString& user, const QString& password, bool ok = true,
                   const std::function<void()>& then = {}) {
         ModalAnswerer::arm<LoginDialog>([user, password, ok](LoginDialog* dlg) {
-            dlg->edUser->setText(user);
-            dlg->password->setText(password);
+            child<QLineEdit>(dlg, "edUser")->setText(user);
+            child<QLineEdit>(dlg, "Password")->setText(password);
             ok ? dlg->accept() : dlg->reject();
         });
         if (then) {
             then();
         }
-        QTest::mouseClick(m_form->BtnFtpSend, Qt::LeftButton);
+        QTest::mouseClick(transmitButton(), Qt::LeftButton);
         QVERIFY(ModalAnswerer::idle());
     }
+    QPushButton* transmitButton() const { return child<QPushButton>(m_form.get(), "BtnFtpSend"); }
+    LoginDialog* loginDialog() const { return child<LoginDialog>(m_form.get(), "TPasswordDlg"); }
     void expectNotice() {
         ModalAnswerer::arm<QMessageBox>([this](QMessageBox* box) {
             m_notices << box->text();
@@ -71,7 +73,7 @@ private:
         });
     }
     QStringList log() const {
-        QStringList lines = m_form->Memo1->toPlainText().split(QLatin1Char('\n'));
+        QStringList lines = child<QPlainTextEdit>(m_form.get(), "Memo1")->toPlainText().split(QLatin1Char('\n'));
         lines.removeAll(QString());
         return lines;
     }
@@ -90,7 +92,7 @@ private slots:
     void cleanup() {
         QCOMPARE(ModalAnswerer::timeOuts(), 0);
         QVERIFY(m_form);
-        QVERIFY(m_form->BtnFtpSend->isEnabled());
+        QVERIFY(transmitButton()->isEnabled());
         QVERIFY(!m_form->FtpClient.isConnected());
         m_form.reset();
         m_folder.reset();
@@ -123,8 +125,8 @@ private slots:
         QCOMPARE(log(), (QStringList{"Transfer OK", QString::fromLatin1("Copied " + report + " to " + archive)}));
         QCOMPARE(TempDir::readFile(archive), std::string(Report));
         QCOMPARE(m_folder->read("varlodata.dat"), std::string(Records));
-        QCOMPARE(m_form->PasswordDlg->edUser->text(), QString());
-        QCOMPARE(m_form->PasswordDlg->password->text(), QString());
+        QCOMPARE(child<QLineEdit>(loginDialog(), "edUser")->text(), QString());
+        QCOMPARE(child<QLineEdit>(loginDialog(), "Password")->text(), QString());
         QVERIFY(m_notices.isEmpty());
     }
 
@@ -150,7 +152,7 @@ private slots:
         QFETCH(QString, notice);
         QFETCH(bool, fieldsKept);
         start();
-        m_form->edSampleNr->setText(sampleNr);
+        child<QLineEdit>(m_form.get(), "edSampleNr")->setText(sampleNr);
         transmit(user, password, ok, [&] {
             if (!notice.isEmpty()) {
                 expectNotice();
@@ -165,15 +167,15 @@ private slots:
             QString shownUser;
             QWidget* focus = nullptr;
             ModalAnswerer::arm<LoginDialog>([&](LoginDialog* dlg) {
-                shownUser = dlg->edUser->text();
+                shownUser = child<QLineEdit>(dlg, "edUser")->text();
                 // The dialog places the focus when its activation arrives, which may come a little later.
                 (void)QTest::qWaitFor([dlg] { return dlg->isAncestorOf(QApplication::focusWidget()); }, 2000);
                 focus = QApplication::focusWidget();
                 dlg->reject();
             });
-            QTest::mouseClick(m_form->BtnFtpSend, Qt::LeftButton);
+            QTest::mouseClick(transmitButton(), Qt::LeftButton);
             QCOMPARE(shownUser, user);
-            QCOMPARE(focus, static_cast<QWidget*>(m_form->PasswordDlg->password));
+            QCOMPARE(focus, static_cast<QWidget*>(child<QLineEdit>(loginDialog(), "Password")));
         }
     }
 
@@ -250,7 +252,7 @@ private slots:
 
     void aSampleNumberThatIsNoFileNameGetsNoArchiveCopy() {
         start();
-        m_form->edSampleNr->setText("../../");
+        child<QLineEdit>(m_form.get(), "edSampleNr")->setText("../../");
         transmit("op", "secret");
         QStringList lines = log();
         QCOMPARE(lines.size(), 2);

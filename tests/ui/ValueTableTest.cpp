@@ -27,7 +27,7 @@ private slots:
                                                         "XYLENE,X,1 ,2\r\n");
         auto form = folder.start({QString::fromLatin1(report)});
         QVERIFY(form);
-        ValueTableWidget* t = form->ValueTable;
+        auto* t = child<ValueTableWidget>(form.get(), "ValueTable");
         const QStringList expected[] = {
             {"%OXYGEN", "", "", "0.8000"},
             {"BENZENE", "1.5000", "-0.2500", ""},
@@ -54,8 +54,9 @@ private slots:
         QCOMPARE(t->cellColor(1, 2), t->windowColor());
         QCOMPARE(t->cellColor(0, 5), t->windowColor());
         QCOMPARE(t->redrawCount(), 1);
-        QCOMPARE(form->edSampleNr->text(), QStringLiteral("4711"));
-        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("Bad weight[1 ] for component [XYLENE]\n"));
+        QCOMPARE(child<QLineEdit>(form.get(), "edSampleNr")->text(), QStringLiteral("4711"));
+        QCOMPARE(child<QPlainTextEdit>(form.get(), "Memo1")->toPlainText(),
+                 QStringLiteral("Bad weight[1 ] for component [XYLENE]\n"));
     }
 
     // A selected row keeps its cells' colours: only a frame marks it, no selection fill.

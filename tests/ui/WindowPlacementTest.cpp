@@ -63,14 +63,14 @@ private slots:
     void firstRunOpensAtTheDesignGeometryAndSavesEveryKey() {
         auto form = startShown();
         QVERIFY(form);
-        QVERIFY(form->FormPlacement1.restored());
-        QVERIFY(!form->FormPlacement1.saved());
+        QVERIFY(form->placement().restored());
+        QVERIFY(!form->placement().saved());
         QCOMPARE(form->pos(), QPoint(688, 324));
         QCOMPARE(form->size(), QSize(588, 575));
         QCOMPARE(form->windowState(), Qt::WindowNoState);
 
         form->close();
-        QVERIFY(form->FormPlacement1.saved());
+        QVERIFY(form->placement().saved());
         const std::string expected = "[formplacement]\r\n"
                                      "FormVersion=0\r\n"
                                      "Flags=0\r\n"
@@ -198,7 +198,7 @@ private slots:
         writePlacement("FormVersion=-1\r\nShowCmd=3\r\nNormPos=10,20,410,520\r\n");
         auto form = startShown();
         QVERIFY(form);
-        QVERIFY(form->FormPlacement1.restored());
+        QVERIFY(form->placement().restored());
         QCOMPARE(form->windowState(), Qt::WindowNoState);
         QCOMPARE(form->pos(), QPoint(688, 324));
         QCOMPARE(form->size(), QSize(588, 575));
