@@ -1,9 +1,9 @@
 #include "ui/MainWindow.h"
 
-#include "state/Configuration.h"
 #include "base/Paths.h"
 #include "report/ReportReader.h"
 #include "report/ValueTableRows.h"
+#include "state/ProgramState.h"
 #include "ui/ActivationTracker.h"
 #include "ui/DialogControls.h"
 #include "ui/MessageBoxes.h"
@@ -34,7 +34,8 @@ constexpr int LogHeight = 105;
 
 } // namespace
 
-MainWindow::MainWindow(const QStringList& arguments) : m_placement(this), m_arguments(arguments) {
+MainWindow::MainWindow(ProgramState& state, const QStringList& arguments)
+    : m_state(state), m_placement(this), m_arguments(arguments) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Varlo Data Transfer"));
     setFont(designFont());
@@ -135,24 +136,11 @@ void MainWindow::onCreated() {
         return;
     }
 
-    ConfigFileName = executableDir() + ConfigFileBaseName;
-    ConfigIni = std::make_unique<ProfileFile>(ConfigFileName);
-    if (!ConfigIni->sectionHasKeys("ftp")) {
-        refuse("Could not open " + ConfigFileName);
+    if (!m_state.openConfiguration(executableDir())) {
+        refuse("Could not open " + m_state.configFileName);
         return;
     }
-
-    FtpSettings ftp = readFtpSettings(*ConfigIni);
-    FtpClient.host = ftp.host;
-    FtpClient.username = ftp.username;
-    FtpClient.password = ftp.password;
-    remoteFileName = ftp.remoteFileName;
-    copyToDir = ftp.copyToDir;
-
-    userList = readUserEntries(*ConfigIni);
-
-    fieldMap = loadMapping("Fields.txt");
-    fieldMap2 = loadMapping("Fields2.txt");
+    m_state.loadMappings(executableDir(), *this);
 
     m_valueTable->setGridRowCount(20);
 
@@ -160,17 +148,19 @@ void MainWindow::onCreated() {
 }
 
 void MainWindow::loadReport(const std::string& path) {
-    std::string sampleNr = editText(m_sampleNumberEdit);
-    ReportLoad load = ::loadReport(path, *this, sampleNr);
-    CurrentSample = std::move(load.sample);
-    m_sampleNumberEdit->setText(QString::fromLatin1(sampleNr));
+    ReportLoad load = ::loadReport(path, *this);
+    m_state.currentSample = std::move(load.sample);
+    if (load.sampleNumberText) {
+        m_sampleNumberEdit->setText(QString::fromLatin1(*load.sampleNumberText));
+    }
     if (load.opened) {
         fillValueTable();
     }
 }
 
 void MainWindow::fillValueTable() {
-    const std::vector<ValueTableRow> rows = buildValueTableRows(CurrentSample->components, fieldMap, fieldMap2);
+    const std::vector<ValueTableRow> rows =
+        buildValueTableRows(m_state.currentSample->components, m_state.fieldMap, m_state.fieldMap2);
     m_valueTable->beginUpdate();
     auto resume = qScopeGuard([this] { m_valueTable->endUpdate(); });
     m_valueTable->clearNonFixed();
@@ -188,22 +178,11 @@ void MainWindow::fillValueTable() {
     }
 }
 
-// A missing file gives an empty list silently; one that exists but cannot be read is named in the log,
-// and its list refuses to save over it.
-MappingList MainWindow::loadMapping(const char* fileName) {
-    const std::string path = executableDir() + fileName;
-    MappingList list = MappingList::loadMappingFile(path);
-    if (list.unreadable()) {
-        appendLog(MappingList::unreadableLogLine(path));
-    }
-    return list;
-}
-
 void MainWindow::createDialogs() {
     m_fieldMappingDialog = new FieldMappingDialog(this);
     m_loginDialog = new LoginDialog(this);
     m_changePasswordDialog = new ChangePasswordDialog(this);
-    m_userMaintenanceDialog = new UserMaintenanceDialog(this);
+    m_userMaintenanceDialog = new UserMaintenanceDialog(m_state, *this, this);
 }
 
 void MainWindow::showNotice(const std::string& text) {

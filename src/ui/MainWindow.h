@@ -1,19 +1,14 @@
-// The main window: sample number, value table, command buttons, log pane, and the program-wide state.
+// The main window: sample number, value table, command buttons and log pane, over the program's state.
 #pragma once
 
 #include "base/Operator.h"
-#include "base/ProfileFile.h"
 #include "ftp/FtpClient.h"
-#include "mapping/MappingList.h"
-#include "report/Sample.h"
 #include "ui/WindowPlacement.h"
 
 #include <QStringList>
 #include <QWidget>
 
-#include <memory>
 #include <string>
-#include <vector>
 
 class QGroupBox;
 class QLineEdit;
@@ -24,12 +19,15 @@ class FieldMappingDialog;
 class LoginDialog;
 class ChangePasswordDialog;
 class UserMaintenanceDialog;
+struct ProgramState;
 
 class MainWindow : public QWidget, public Operator {
     Q_OBJECT
 public:
-    // Builds the window and runs its creation handler with the command-line arguments (program name excluded).
-    explicit MainWindow(const QStringList& arguments);
+    // Builds the window and runs its creation handler, which reads the state in from the configuration, the
+    // mapping files and the report named by the command-line arguments (program name excluded). The state
+    // outlives the window.
+    MainWindow(ProgramState& state, const QStringList& arguments);
     ~MainWindow() override;
 
     // True when start-up refused to run; the program then ends with exit code 1.
@@ -45,17 +43,8 @@ public:
     // Whether the placement was restored and saved since.
     const WindowPlacement& placement() const { return m_placement; }
 
-    // Program-wide state, set up by the creation handler and kept until the program ends.
-    std::string ConfigFileName;
-    std::unique_ptr<ProfileFile> ConfigIni;
-    std::string remoteFileName;
-    std::string copyToDir;
-    std::vector<std::string> userList; // "name=password", in [users] order
-    MappingList fieldMap;  // "Fields.txt"
-    MappingList fieldMap2; // "Fields2.txt"
-    std::unique_ptr<Sample> CurrentSample; // absent until loadReport
-
-    class FtpClient FtpClient; // Host, Username and Password from [ftp]; Port 21
+    // The connection the Transmit button uses; closed between commands.
+    const FtpClient& ftpClient() const { return m_ftpClient; }
 
 protected:
     bool event(QEvent* event) override;
@@ -67,10 +56,9 @@ private:
     void createControls();
     void layoutControls();
     void refuse(const std::string& message);
-    MappingList loadMapping(const char* fileName);
-    // Reads the report into CurrentSample, shows its sample number and fills the value table.
+    // Reads the report into the state's sample, shows its sample number and fills the value table.
     void loadReport(const std::string& path);
-    // Shows CurrentSample's components in the value table, mapped names marked.
+    // Shows the sample's components in the value table, mapped names marked.
     void fillValueTable();
 
     // Event handlers; each runs inside runHandler.
@@ -95,6 +83,8 @@ private:
     ChangePasswordDialog* m_changePasswordDialog = nullptr;
     UserMaintenanceDialog* m_userMaintenanceDialog = nullptr;
 
+    ProgramState& m_state;
+    FtpClient m_ftpClient;
     WindowPlacement m_placement;
     QStringList m_arguments;
     bool m_refused = false;

@@ -2,6 +2,7 @@
 #include "ui/MainWindow.h"
 
 #include "base/Paths.h"
+#include "state/ProgramState.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ModalRunner.h"
 #include "ui/FieldMappingDialog.h"
@@ -52,23 +53,23 @@ void MainWindow::onValueTableCellClicked(int row, int col) {
         return;
     }
 
-    const long i1 = fieldMap.find(name);
-    const long i2 = fieldMap2.find(name);
+    const long i1 = m_state.fieldMap.find(name);
+    const long i2 = m_state.fieldMap2.find(name);
     m_fieldMappingDialog->prefill(
         QString::fromLatin1(name),
-        i1 >= 0 ? QString::fromLatin1(fieldMap.valueAt(static_cast<size_t>(i1))) : QString(),
-        i2 >= 0 ? QString::fromLatin1(fieldMap2.valueAt(static_cast<size_t>(i2))) : QString());
+        i1 >= 0 ? QString::fromLatin1(m_state.fieldMap.valueAt(static_cast<size_t>(i1))) : QString(),
+        i2 >= 0 ? QString::fromLatin1(m_state.fieldMap2.valueAt(static_cast<size_t>(i2))) : QString());
     if (execModal(*m_fieldMappingDialog) != QDialog::Accepted) {
         return;
     }
 
     m_valueTable->setCellColor(col, row, m_valueTable->windowColor());
-    const bool mapped1 = applyTargetName(fieldMap, name, m_fieldMappingDialog->targetName(), i1);
-    const bool mapped2 = applyTargetName(fieldMap2, name, m_fieldMappingDialog->targetName2(), i2);
+    const bool mapped1 = applyTargetName(m_state.fieldMap, name, m_fieldMappingDialog->targetName(), i1);
+    const bool mapped2 = applyTargetName(m_state.fieldMap2, name, m_fieldMappingDialog->targetName2(), i2);
     if (mapped1 || mapped2) {
         m_valueTable->setCellColor(col, row, ValueTableWidget::Aqua);
     }
 
-    saveMapping(fieldMap, "Fields.txt");
-    saveMapping(fieldMap2, "Fields2.txt");
+    saveMapping(m_state.fieldMap, "Fields.txt");
+    saveMapping(m_state.fieldMap2, "Fields2.txt");
 }

@@ -2,6 +2,7 @@
 #include "ui/MainWindow.h"
 
 #include "base/Paths.h"
+#include "state/ProgramState.h"
 #include "transfer/TransmitCommand.h"
 #include "ui/DialogControls.h"
 #include "ui/LoginDialog.h"
@@ -49,13 +50,12 @@ private:
 void MainWindow::onTransmitClicked() {
     MainWindowTransmitScreen screen(*this, *m_loginDialog, *m_sampleNumberEdit, *m_transmitButton);
     TransmitInputs in;
-    in.sample = CurrentSample.get();
-    in.userList = &userList;
-    in.fieldMap = &fieldMap;
-    in.fieldMap2 = &fieldMap2;
+    in.sample = m_state.currentSample.get();
+    in.userList = &m_state.userList;
+    in.fieldMap = &m_state.fieldMap;
+    in.fieldMap2 = &m_state.fieldMap2;
     in.transferFilePath = executableDir() + "varlodata.dat";
-    in.remoteFileName = remoteFileName;
-    in.copyToDir = copyToDir;
-    in.ftp = &FtpClient;
+    in.settings = &m_state.ftp;
+    in.ftp = &m_ftpClient;
     runTransmitCommand(screen, in);
 }

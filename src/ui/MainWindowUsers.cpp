@@ -1,6 +1,7 @@
 // The two user commands of the main window: change a password, and open user maintenance as the administrator.
 #include "ui/MainWindow.h"
 
+#include "state/ProgramState.h"
 #include "ui/ChangePasswordDialog.h"
 #include "ui/LoginDialog.h"
 #include "ui/ModalRunner.h"
@@ -13,7 +14,7 @@ void MainWindow::onChangePasswordClicked() {
         return;
     }
     const std::string name = m_changePasswordDialog->userName();
-    if (!checkLogin(userList, name, m_changePasswordDialog->oldPassword(), *this)) {
+    if (!checkLogin(m_state.userList, name, m_changePasswordDialog->oldPassword(), *this)) {
         return;
     }
     m_changePasswordDialog->clearOldPassword();
@@ -21,7 +22,7 @@ void MainWindow::onChangePasswordClicked() {
     if (!checkNewPassword(newPassword, m_changePasswordDialog->confirmation(), *this)) {
         return;
     }
-    setUserPassword(userList, *ConfigIni, name, newPassword);
+    setUserPassword(m_state.userList, *m_state.config, name, newPassword);
 }
 
 void MainWindow::onUserMaintenanceClicked() {
@@ -30,7 +31,7 @@ void MainWindow::onUserMaintenanceClicked() {
         return;
     }
     const std::string name = m_loginDialog->loginName();
-    if (!checkLogin(userList, name, m_loginDialog->password(), *this)) {
+    if (!checkLogin(m_state.userList, name, m_loginDialog->password(), *this)) {
         return;
     }
     m_loginDialog->clearPassword();

@@ -1,8 +1,8 @@
 #include "ui/UserMaintenanceDialog.h"
 
+#include "state/ProgramState.h"
 #include "ui/DialogControls.h"
 #include "ui/MessageBoxes.h"
-#include "ui/MainWindow.h"
 #include "ui/LimitedEdit.h"
 #include "users/UserChanges.h"
 #include "users/UserList.h"
@@ -25,9 +25,9 @@ public:
 
 } // namespace
 
-UserMaintenanceDialog::UserMaintenanceDialog(MainWindow* form)
-    : ModalDialog(form, "TUserMaintenance", QStringLiteral("User maintenance"), QSize(387, 487), Font::Design),
-      m_form(form) {
+UserMaintenanceDialog::UserMaintenanceDialog(ProgramState& state, Operator& op, QWidget* parent)
+    : ModalDialog(parent, "TUserMaintenance", QStringLiteral("User maintenance"), QSize(387, 487), Font::Design),
+      m_state(state), m_operator(op) {
     addBevel(this, QRect(8, 8, 281, 473));
     QLabel* newUserLabel = addLabel(this, "Label1", QStringLiteral("New user"), 16, 24);
     m_newUserEdit = addEdit(this, "edNewUser", QRect(64, 24, 121, 21));
@@ -60,7 +60,7 @@ UserMaintenanceDialog::UserMaintenanceDialog(MainWindow* form)
 
 void UserMaintenanceDialog::onActivated() {
     m_userListView->clear();
-    for (const std::string& name : userNames(m_form->userList)) {
+    for (const std::string& name : userNames(m_state.userList)) {
         m_userListView->addItem(QString::fromLatin1(name));
     }
     m_newUserEdit->setFocus(Qt::ActiveWindowFocusReason);
@@ -74,7 +74,7 @@ void UserMaintenanceDialog::onAddUserClicked() {
         return;
     }
     // The file is written before anything is shown, so the list never holds a user the file lacks.
-    if (!addUser(m_form->userList, *m_form->ConfigIni, bytes)) {
+    if (!addUser(m_state.userList, *m_state.config, bytes)) {
         return;
     }
     m_userListView->addItem(name);
@@ -87,7 +87,7 @@ void UserMaintenanceDialog::onDeleteUserClicked() {
         return;
     }
     QListWidgetItem* item = selected.front();
-    if (deleteUser(m_form->userList, *m_form->ConfigIni, item->text().toLatin1().toStdString(), *m_form)) {
+    if (deleteUser(m_state.userList, *m_state.config, item->text().toLatin1().toStdString(), m_operator)) {
         delete item;
     }
 }

@@ -3,19 +3,21 @@
 
 #include "ui/ModalDialog.h"
 
+class Operator;
 class QLineEdit;
 class QListWidget;
-class MainWindow;
+struct ProgramState;
 
-// Created once and reused. Each change reaches the main window's userList and the configuration file
-// at once; OK and Cancel only close the dialog.
+// Created once and reused. Each change reaches the state's user list and the configuration file at once;
+// OK and Cancel only close the dialog.
 class UserMaintenanceDialog : public ModalDialog {
     Q_OBJECT
 public:
-    explicit UserMaintenanceDialog(MainWindow* form);
+    // Refusals are shown through op.
+    UserMaintenanceDialog(ProgramState& state, Operator& op, QWidget* parent);
 
 private:
-    // Refills the list from userList and puts the focus into the new-user field.
+    // Refills the list from the user list and puts the focus into the new-user field.
     void onActivated();
     // Adds the user typed in the new-user field, with the name as password. Throws Error when the file cannot
     // be written; nothing is changed then.
@@ -24,7 +26,8 @@ private:
     // then stays.
     void onDeleteUserClicked();
 
-    MainWindow* m_form;
+    ProgramState& m_state;
+    Operator& m_operator;
     QLineEdit* m_newUserEdit;
     QListWidget* m_userListView;
 };

@@ -2,6 +2,7 @@
 // in a temporary folder.
 #pragma once
 
+#include "app/Program.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -14,8 +15,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-
-class MainWindow;
 
 // The one descendant of parent of class T with this object name, as the outside world names the widget. A test
 // that asks for a widget that is not there, or that is there more than once, stops with a message instead of
@@ -75,7 +74,7 @@ public:
     void writeConfig(const std::string& ftpLines, const std::string& userLines = "admin=admin\r\n") const;
 
     // Runs the program's start-up with these arguments; null when start-up refused.
-    std::unique_ptr<MainWindow> start(const QStringList& arguments);
+    std::unique_ptr<Program> start(const QStringList& arguments);
 
 private:
     TempDir m_dir;

@@ -24,7 +24,8 @@ class FieldMappingTest : public QObject {
     };
 
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MainWindow> m_form;
+    std::unique_ptr<Program> m_program;
+    MainWindow* mainWindow() const { return &m_program->mainWindow(); }
 
     // Starts the program on a small report (rows C<=5_TOTAL, C>=6_TOTAL, CUMENE, PROPANE, XYLENE) with these
     // mapping files, and shows its window.
@@ -41,15 +42,15 @@ class FieldMappingTest : public QObject {
                                                            "PROPANE,N-PAR.,1.5,2.5\r\n"
                                                            "XYLENE,AROM.,3.0,4.0\r\n"
                                                            "CUMENE,AROM.,1.0,2.0\r\n");
-        m_form = m_folder->start({QString::fromLatin1(report)});
-        if (!m_form) {
+        m_program = m_folder->start({QString::fromLatin1(report)});
+        if (!m_program) {
             return false;
         }
-        m_form->show();
-        return QTest::qWaitForWindowExposed(m_form.get());
+        mainWindow()->show();
+        return QTest::qWaitForWindowExposed(mainWindow());
     }
 
-    ValueTableWidget* table() const { return child<ValueTableWidget>(m_form.get(), "ValueTable"); }
+    ValueTableWidget* table() const { return child<ValueTableWidget>(mainWindow(), "ValueTable"); }
 
     int rowOf(const QString& name) const {
         for (int r = 1; r < table()->gridRowCount(); ++r) {
@@ -95,7 +96,7 @@ class FieldMappingTest : public QObject {
 
 private slots:
     void init() {
-        m_form.reset();
+        m_program.reset();
         m_folder.reset(); // before the next folder takes over the executable's folder
         ModalAnswerer::reset();
         m_folder = std::make_unique<ProgramFolder>();
@@ -104,7 +105,7 @@ private slots:
     void cleanup() {
         QVERIFY(ModalAnswerer::idle());
         QCOMPARE(ModalAnswerer::timeOuts(), 0);
-        m_form.reset();
+        m_program.reset();
         m_folder.reset();
     }
 
@@ -241,7 +242,7 @@ private slots:
         QTRY_VERIFY(ModalAnswerer::idle());
         QVERIFY(text.startsWith(QStringLiteral("A component name with a TAB cannot be mapped")));
         QCOMPARE(m_folder->read("Fields.txt"), std::string("XYLENE\tXY\r\n"));
-        QCOMPARE(m_form->fieldMap.count(), size_t(1));
+        QCOMPARE(m_program->state().fieldMap.count(), size_t(1));
     }
 
     // The lower-case line is found for the row's upper-case name and rewritten in the row's spelling, in place.
@@ -278,7 +279,7 @@ private slots:
         QCOMPARE(m_folder->read("Fields.txt"), std::string("XYLENE\tNEW\r\nxylene\tX2\r\n"));
         QCOMPARE(m_folder->read("Fields2.txt"), std::string("XYLENE\tY1\r\nXYLENE\tY2\r\n"));
         // The next transmission reads these lists: the change is there without a restart.
-        QCOMPARE(m_form->fieldMap.value("XYLENE"), std::string("NEW"));
+        QCOMPARE(m_program->state().fieldMap.value("XYLENE"), std::string("NEW"));
 
         answer(&second,
                [](FieldMappingDialog* d) { QTest::mouseClick(child<QPushButton>(d, "BtnDelete"), Qt::LeftButton); });
@@ -293,9 +294,9 @@ private slots:
         QCOMPARE(third.name1, QStringLiteral("X2"));
         QCOMPARE(third.name2, QStringLiteral("Y2"));
         // One dialog for the whole run.
-        QCOMPARE(first.dialog, child<FieldMappingDialog>(m_form.get(), "TOKRightDlg"));
+        QCOMPARE(first.dialog, child<FieldMappingDialog>(mainWindow(), "TOKRightDlg"));
         QCOMPARE(third.dialog, first.dialog);
-        QCOMPARE(m_form->findChildren<FieldMappingDialog*>().size(), 1);
+        QCOMPARE(mainWindow()->findChildren<FieldMappingDialog*>().size(), 1);
     }
 
     void longAndBlankTargetNamesAreKept() {
@@ -358,8 +359,8 @@ private slots:
             QVERIFY2(seen.dialog, way.what);
             QVERIFY2(m_folder->read("Fields.txt") == fields, way.what);
             QVERIFY2(m_folder->read("Fields2.txt") == fields2, way.what);
-            QCOMPARE(m_form->fieldMap.value("XYLENE"), std::string("XY"));
-            QCOMPARE(m_form->fieldMap2.value("XYLENE"), std::string("X2"));
+            QCOMPARE(m_program->state().fieldMap.value("XYLENE"), std::string("XY"));
+            QCOMPARE(m_program->state().fieldMap2.value("XYLENE"), std::string("X2"));
             QCOMPARE(color(row, 0), ValueTableWidget::Aqua);
         }
     }
@@ -401,7 +402,7 @@ private slots:
             QVERIFY2(notice == QString::fromLatin1("Could not save " + path), kind.what);
             QVERIFY2(kind.untouched(path), kind.what);
             QCOMPARE(m_folder->read("Fields2.txt"), std::string("CUMENE\tCU2\r\n"));
-            QCOMPARE(m_form->fieldMap.value("CUMENE"), std::string("CU"));
+            QCOMPARE(m_program->state().fieldMap.value("CUMENE"), std::string("CU"));
             QCOMPARE(color(rowOf("CUMENE"), 0), ValueTableWidget::Aqua);
             QCOMPARE(ModalAnswerer::timeOuts(), 0);
         }

@@ -20,7 +20,7 @@ class MainWindowTest : public QObject {
 
 private:
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MainWindow> startWithConfig() {
+    std::unique_ptr<Program> startWithConfig() {
         m_folder->writeConfig("host=127.0.0.1\r\n");
         return m_folder->start({QString::fromLatin1(m_folder->path("missing-report.txt"))});
     }
@@ -59,8 +59,8 @@ private slots:
             }
             QString text;
             ModalAnswerer::acceptMessageBox(&text);
-            auto form = m_folder->start(c.args);
-            QVERIFY2(!form, c.what);
+            auto program = m_folder->start(c.args);
+            QVERIFY2(!program, c.what);
             QCOMPARE(text, QString::fromLatin1(c.message));
         }
         // The window was never shown, so nothing of its placement is saved.
@@ -73,10 +73,12 @@ private slots:
         for (int i = 0; i < 40; ++i) {
             report += "ROW" + std::to_string(i) + ",x,1\r\n";
         }
-        auto form = m_folder->start({QString::fromLatin1(m_folder->write("report.txt", report))});
-        auto* memo = child<QPlainTextEdit>(form.get(), "Memo1");
+        auto program = m_folder->start({QString::fromLatin1(m_folder->write("report.txt", report))});
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
+        auto* memo = child<QPlainTextEdit>(form, "Memo1");
         form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(QTest::qWaitForWindowActive(form));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(memo));
         QScrollBar* bar = memo->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
@@ -87,21 +89,24 @@ private slots:
 
     void startupTakesDefaultsAndShowsTwentyRowsForAMissingReport() {
         m_folder->write("VarloXfer.ini", "[FTP]\r\ncopyto=\r\n[Users]\r\nAdmin=pw\r\nbob=\r\n");
-        auto form = m_folder->start({QString::fromLatin1(m_folder->path("no such report.txt"))});
-        QVERIFY(form);
-        QCOMPARE(form->copyToDir, std::string());
-        QCOMPARE(form->remoteFileName, std::string("VAA5559A.DAT"));
-        QCOMPARE(form->userList, (std::vector<std::string>{"Admin=pw", "bob="}));
-        auto* table = child<ValueTableWidget>(form.get(), "ValueTable");
+        auto program = m_folder->start({QString::fromLatin1(m_folder->path("no such report.txt"))});
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
+        QCOMPARE(program->state().ftp.copyToDir, std::string());
+        QCOMPARE(program->state().ftp.remoteFileName, std::string("VAA5559A.DAT"));
+        QCOMPARE(program->state().userList, (std::vector<std::string>{"Admin=pw", "bob="}));
+        auto* table = child<ValueTableWidget>(form, "ValueTable");
         QCOMPARE(table->gridRowCount(), 20);
         QCOMPARE(table->cell(0, 0), QStringLiteral("Component"));
         QCOMPARE(table->cell(3, 0), QStringLiteral("Other"));
-        QCOMPARE(child<QLineEdit>(form.get(), "edSampleNr")->text(), QString());
-        QVERIFY(child<QPlainTextEdit>(form.get(), "Memo1")->toPlainText().isEmpty());
+        QCOMPARE(child<QLineEdit>(form, "edSampleNr")->text(), QString());
+        QVERIFY(child<QPlainTextEdit>(form, "Memo1")->toPlainText().isEmpty());
     }
 
     void controlsCarryTheirNamesAndCaptions() {
-        auto form = startWithConfig();
+        auto program = startWithConfig();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
         QCOMPARE(form->windowTitle(), QStringLiteral("Varlo Data Transfer"));
         QCOMPARE(form->objectName(), QStringLiteral("Form1"));
         QCOMPARE(form->findChild<QPushButton*>("BtnFtpSend")->text(), QStringLiteral("&Transmit"));
@@ -112,14 +117,16 @@ private slots:
         QVERIFY(form->findChild<QLineEdit*>("edSampleNr"));
         QVERIFY(form->findChild<ValueTableWidget*>("ValueTable"));
         QCOMPARE(form->size(), QSize(588, 575));
-        QCOMPARE(child<QPlainTextEdit>(form.get(), "Memo1")->geometry(), QRect(0, 470, 586, 105));
+        QCOMPARE(child<QPlainTextEdit>(form, "Memo1")->geometry(), QRect(0, 470, 586, 105));
     }
 
     void appendLogAddsLinesAndKeepsTheNewestInView() {
-        auto form = startWithConfig();
-        auto* memo = child<QPlainTextEdit>(form.get(), "Memo1");
+        auto program = startWithConfig();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
+        auto* memo = child<QPlainTextEdit>(form, "Memo1");
         form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(form));
         form->appendLog("first");
         QCOMPARE(Lines(memo), (QStringList{"first", ""}));
         form->appendLog("second");
@@ -177,10 +184,12 @@ private slots:
     }
 
     void focusReturnsToTheLogPaneAfterANotice() {
-        auto form = startWithConfig();
+        auto program = startWithConfig();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
         form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        child<QPushButton>(form.get(), "BtnFtpSend")->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        child<QPushButton>(form, "BtnFtpSend")->setFocus();
         // The box stands in the middle of the screen, wherever the main window is.
         form->move(0, 0);
         QPoint centre;
@@ -189,7 +198,7 @@ private slots:
             box->accept();
         });
         form->showNotice("hello");
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child<QPlainTextEdit>(form.get(), "Memo1")));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child<QPlainTextEdit>(form, "Memo1")));
         QVERIFY2((centre - form->screen()->geometry().center()).manhattanLength() <= 2,
                  qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
     }
@@ -197,15 +206,17 @@ private slots:
     // Coming back from another program is no activation from another of the program's windows: the focus
     // stays where the operator left it.
     void returningFromAnotherProgramKeepsTheFocus() {
-        auto form = startWithConfig();
-        QWidget* memo = child<QPlainTextEdit>(form.get(), "Memo1");
-        QWidget* sampleNumber = child<QLineEdit>(form.get(), "edSampleNr");
+        auto program = startWithConfig();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
+        QWidget* memo = child<QPlainTextEdit>(form, "Memo1");
+        QWidget* sampleNumber = child<QLineEdit>(form, "edSampleNr");
         form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(QTest::qWaitForWindowActive(form));
         QTRY_COMPARE(QApplication::focusWidget(), memo);
         sampleNumber->setFocus();
         QApplication::setActiveWindow(nullptr);
-        QApplication::setActiveWindow(form.get());
+        QApplication::setActiveWindow(form);
         QCOMPARE(QApplication::focusWidget(), sampleNumber);
         // A window of the program in between still counts.
         ModalAnswerer::acceptMessageBox();
@@ -214,24 +225,28 @@ private slots:
     }
 
     void resizingStretchesTheTableAndKeepsTheLogPaneAtTheBottom() {
-        auto form = startWithConfig();
-        auto* table = child<ValueTableWidget>(form.get(), "ValueTable");
-        auto* group = child<QGroupBox>(form.get(), "GroupBox2");
+        auto program = startWithConfig();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
+        auto* table = child<ValueTableWidget>(form, "ValueTable");
+        auto* group = child<QGroupBox>(form, "GroupBox2");
         form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(form));
         int column0 = table->columnWidth(0);
         QRect frame = group->geometry();
         form->resize(788, 675);
         QTRY_COMPARE(group->geometry(), QRect(frame.x(), frame.y(), frame.width() + 200, frame.height() + 100));
-        QCOMPARE(child<QPlainTextEdit>(form.get(), "Memo1")->geometry(), QRect(0, 675 - 105, 786, 105));
+        QCOMPARE(child<QPlainTextEdit>(form, "Memo1")->geometry(), QRect(0, 675 - 105, 786, 105));
         QTRY_COMPARE(table->columnWidth(0), column0 + 200);
         QCOMPARE(table->columnWidth(1), 89);
-        QCOMPARE(child<QPushButton>(form.get(), "BtnFtpSend")->geometry(), QRect(224, 8, 73, 25));
+        QCOMPARE(child<QPushButton>(form, "BtnFtpSend")->geometry(), QRect(224, 8, 73, 25));
     }
 
     void redrawSuspensionNests() {
-        auto form = startWithConfig();
-        auto* t = child<ValueTableWidget>(form.get(), "ValueTable");
+        auto program = startWithConfig();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
+        auto* t = child<ValueTableWidget>(form, "ValueTable");
         int before = t->redrawCount();
         t->beginUpdate();
         t->beginUpdate();

@@ -146,9 +146,10 @@ void answerChangePassword(Seen* seen, const QString& user, const QString& oldPas
     });
 }
 
-bool logsIn(MainWindow& form, const std::string& name, const std::string& password, std::string* notice = nullptr) {
+bool logsIn(const ProgramState& state, const std::string& name, const std::string& password,
+            std::string* notice = nullptr) {
     OperatorRecorder op;
-    bool accepted = checkLogin(form.userList, name, password, op);
+    bool accepted = checkLogin(state.userList, name, password, op);
     if (notice) {
         *notice = op.notices.empty() ? std::string() : op.notices.front();
     }
@@ -164,15 +165,15 @@ private:
     std::unique_ptr<ProgramFolder> m_folder;
     std::string m_configPath;
 
-    std::unique_ptr<MainWindow> start() {
-        auto form = m_folder->start({QString::fromLatin1(m_folder->path("missing-report.txt"))});
-        if (form) {
-            form->show();
-            if (!QTest::qWaitForWindowActive(form.get())) {
-                form.reset();
+    std::unique_ptr<Program> start() {
+        auto program = m_folder->start({QString::fromLatin1(m_folder->path("missing-report.txt"))});
+        if (program) {
+            program->mainWindow().show();
+            if (!QTest::qWaitForWindowActive(&program->mainWindow())) {
+                program.reset();
             }
         }
-        return form;
+        return program;
     }
     std::string config() const { return m_folder->read("VarloXfer.ini"); }
 
@@ -190,8 +191,9 @@ private slots:
     }
 
     void dialogsHaveTheirControlsSizesMasksAndTabOrders() {
-        auto form = start();
-        QVERIFY(form);
+        auto program = start();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
         QDialog* const login = loginDialog(*form);
         QDialog* const change = changePasswordDialog(*form);
         QDialog* const maintenance = maintenanceDialog(*form);
@@ -264,8 +266,9 @@ private slots:
     }
 
     void loginFieldsAndFocusCarryOverBetweenShowings() {
-        auto form = start();
-        QVERIFY(form);
+        auto program = start();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
         // An empty name puts the focus into the name field; the dialog stands in the middle of the screen.
         Seen first;
         QPoint centre;
@@ -294,16 +297,16 @@ private slots:
         QString notice;
         answerLogin(&seen, "wrong");
         ModalAnswerer::acceptMessageBox(&notice);
-        QTest::mouseClick(button(form.get(), "btnMaintenance"), Qt::LeftButton);
+        QTest::mouseClick(button(form, "btnMaintenance"), Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(seen.user, QStringLiteral("admin"));
         QCOMPARE(seen.focus, QStringLiteral("Password"));
         QCOMPARE(notice, QStringLiteral("Incorrect login."));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child<QPlainTextEdit>(form.get(), "Memo1")));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child<QPlainTextEdit>(form, "Memo1")));
 
         // Cancel: no message, nothing touched.
         answerLogin(&seen, "", {}, false);
-        QTest::mouseClick(button(form.get(), "btnMaintenance"), Qt::LeftButton);
+        QTest::mouseClick(button(form, "btnMaintenance"), Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(seen.password, QStringLiteral("wrong"));
         QCOMPARE(edit(loginDialog(*form), "Password")->text(), QStringLiteral("wrong"));
@@ -311,13 +314,14 @@ private slots:
     }
 
     void maintenanceNeedsTheNameTypedExactlyAsAdmin() {
-        auto form = start();
-        QVERIFY(form);
+        auto program = start();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
         Seen seen;
         QString notice;
         answerLogin(&seen, "secret", "Admin");
         ModalAnswerer::acceptMessageBox(&notice);
-        QTest::mouseClick(button(form.get(), "btnMaintenance"), Qt::LeftButton);
+        QTest::mouseClick(button(form, "btnMaintenance"), Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(notice, QStringLiteral("Must be administrator."));
         QCOMPARE(edit(loginDialog(*form), "Password")->text(), QString()); // the login itself was accepted
@@ -325,8 +329,9 @@ private slots:
     }
 
     void addUserReachesFileListAndLogin() {
-        auto form = start();
-        QVERIFY(form);
+        auto program = start();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
         Seen login, opened, afterAdd, afterRepeats;
         QString notice;
         int unexpected = 0;
@@ -361,7 +366,7 @@ private slots:
         answerMaintenance(&afterRefusal, [](UserMaintenanceDialog* d) {
             QTest::keyClick(child<QListWidget>(d, "lbUsers"), Qt::Key_Escape);
         });
-        QTest::mouseClick(button(form.get(), "btnMaintenance"), Qt::LeftButton);
+        QTest::mouseClick(button(form, "btnMaintenance"), Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(refusal, QString::fromLatin1(UnstorableUserNameMessage));
         QCOMPARE(afterRefusal.items, (QStringList{"admin", "bob", "carol"}));
@@ -374,15 +379,16 @@ private slots:
         QCOMPARE(afterAdd.items, (QStringList{"admin", "bob", "carol"}));
         QCOMPARE(afterAdd.user, QStringLiteral("carol")); // the typed name stays
         QCOMPARE(afterRepeats.items, (QStringList{"admin", "bob", "carol"}));
-        QCOMPARE(form->userList, (std::vector<std::string>{"admin=secret", "bob=bob", "carol=carol"}));
+        QCOMPARE(program->state().userList, (std::vector<std::string>{"admin=secret", "bob=bob", "carol=carol"}));
         QCOMPARE(config(), "[ftp]\r\nhost=127.0.0.1\r\n[users]\r\n" + Users + "carol=carol\r\n");
-        QVERIFY(logsIn(*form, "carol", "carol"));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child<QPlainTextEdit>(form.get(), "Memo1")));
+        QVERIFY(logsIn(program->state(), "carol", "carol"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child<QPlainTextEdit>(form, "Memo1")));
     }
 
     void deleteUserButNeverTheAdministrator() {
-        auto form = start();
-        QVERIFY(form);
+        auto program = start();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
         Seen login, opened, afterDelete, afterRefusal;
         QString notice;
         int unexpected = 0;
@@ -401,23 +407,24 @@ private slots:
         ModalAnswerer::acceptMessageBox(&notice);
         answerMaintenance(&afterRefusal,
                           [](UserMaintenanceDialog* d) { QTest::mouseClick(button(d, "OKBtn"), Qt::LeftButton); });
-        QTest::mouseClick(button(form.get(), "btnMaintenance"), Qt::LeftButton);
+        QTest::mouseClick(button(form, "btnMaintenance"), Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::idle());
 
         QCOMPARE(unexpected, 0);
         QCOMPARE(afterDelete.items, (QStringList{"admin"}));
         QCOMPARE(notice, QStringLiteral("It is not allowed to delete the administrator"));
         QCOMPARE(afterRefusal.items, (QStringList{"admin"}));
-        QCOMPARE(form->userList, (std::vector<std::string>{"admin=secret"}));
+        QCOMPARE(program->state().userList, (std::vector<std::string>{"admin=secret"}));
         QCOMPARE(config(), std::string("[ftp]\r\nhost=127.0.0.1\r\n[users]\r\nadmin=secret\r\n"));
         std::string refusal;
-        QVERIFY(!logsIn(*form, "bob", "bob", &refusal));
+        QVERIFY(!logsIn(program->state(), "bob", "bob", &refusal));
         QCOMPARE(refusal, std::string("Incorrect login"));
     }
 
     void readOnlyConfigurationChangesNothingAndShowsTheWriteError() {
-        auto form = start();
-        QVERIFY(form);
+        auto program = start();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
         chmod(m_configPath.c_str(), 0444);
         const QString error = QString::fromLatin1("Unable to write to " + m_configPath + ".");
         Seen login, opened, afterAdd, afterDelete, change;
@@ -435,7 +442,7 @@ private slots:
         });
         ModalAnswerer::acceptMessageBox(&deleteError);
         answerMaintenance(&afterDelete, [](UserMaintenanceDialog* d) { d->reject(); });
-        QTest::mouseClick(button(form.get(), "btnMaintenance"), Qt::LeftButton);
+        QTest::mouseClick(button(form, "btnMaintenance"), Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::idle());
 
         QCOMPARE(addError, error);
@@ -443,27 +450,28 @@ private slots:
         QCOMPARE(afterAdd.items, (QStringList{"admin", "bob"}));
         QCOMPARE(deleteError, error);
         QCOMPARE(afterDelete.items, (QStringList{"admin", "bob"}));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child<QPlainTextEdit>(form.get(), "Memo1")));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child<QPlainTextEdit>(form, "Memo1")));
 
         answerChangePassword(&change, "bob", "bob", "new", "new");
         ModalAnswerer::acceptMessageBox(&changeError);
-        QTest::mouseClick(button(form.get(), "btnChangePwd"), Qt::LeftButton);
+        QTest::mouseClick(button(form, "btnChangePwd"), Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(changeError, error);
 
-        QCOMPARE(form->userList, (std::vector<std::string>{"admin=secret", "bob=bob"}));
+        QCOMPARE(program->state().userList, (std::vector<std::string>{"admin=secret", "bob=bob"}));
         QCOMPARE(config(), "[ftp]\r\nhost=127.0.0.1\r\n[users]\r\n" + Users);
     }
 
     void changePasswordChecksOldAndNewPasswords() {
-        auto form = start();
-        QVERIFY(form);
+        auto program = start();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
         Seen first, second, third;
         QString wrongOld, mismatch;
 
         answerChangePassword(&first, "BOB", "nope", "n=1", "n=1");
         ModalAnswerer::acceptMessageBox(&wrongOld);
-        QTest::mouseClick(button(form.get(), "btnChangePwd"), Qt::LeftButton);
+        QTest::mouseClick(button(form, "btnChangePwd"), Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(first.focus, QStringLiteral("edUser"));
         QCOMPARE(wrongOld, QStringLiteral("Incorrect login."));
@@ -471,7 +479,7 @@ private slots:
 
         answerChangePassword(&second, "BOB", "bob", "n=1", "N=1");
         ModalAnswerer::acceptMessageBox(&mismatch);
-        QTest::mouseClick(button(form.get(), "btnChangePwd"), Qt::LeftButton);
+        QTest::mouseClick(button(form, "btnChangePwd"), Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(second.user, QStringLiteral("BOB")); // fields kept from the last showing
         QCOMPARE(second.password, QStringLiteral("nope"));
@@ -479,20 +487,20 @@ private slots:
         QCOMPARE(second.focus, QStringLiteral("edUser"));
         QCOMPARE(mismatch, QStringLiteral("New passwords don't match."));
         QCOMPARE(edit(changePasswordDialog(*form), "edOldPwd")->text(), QString());
-        QCOMPARE(form->userList, (std::vector<std::string>{"admin=secret", "bob=bob"}));
+        QCOMPARE(program->state().userList, (std::vector<std::string>{"admin=secret", "bob=bob"}));
 
         // Success: no message; the name takes the letter case typed here.
         answerChangePassword(&third, "BOB", "bob", "n=1", "n=1");
-        QTest::mouseClick(button(form.get(), "btnChangePwd"), Qt::LeftButton);
+        QTest::mouseClick(button(form, "btnChangePwd"), Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(edit(changePasswordDialog(*form), "edOldPwd")->text(), QString());
         QCOMPARE(edit(changePasswordDialog(*form), "edNewPwd1")->text(), QStringLiteral("n=1"));
-        QCOMPARE(form->userList, (std::vector<std::string>{"admin=secret", "BOB=n=1"}));
+        QCOMPARE(program->state().userList, (std::vector<std::string>{"admin=secret", "BOB=n=1"}));
         QCOMPARE(config(), std::string("[ftp]\r\nhost=127.0.0.1\r\n[users]\r\nadmin=secret\r\nBOB=n=1\r\n"));
         std::string refusal;
-        QVERIFY(!logsIn(*form, "bob", "bob", &refusal));
+        QVERIFY(!logsIn(program->state(), "bob", "bob", &refusal));
         QCOMPARE(refusal, std::string("Incorrect login."));
-        QVERIFY(logsIn(*form, "bob", "n=1"));
+        QVERIFY(logsIn(program->state(), "bob", "n=1"));
 
         // Cancel changes nothing and shows nothing.
         armActive<ChangePasswordDialog>([](ChangePasswordDialog* d) {
@@ -501,9 +509,9 @@ private slots:
             retype(edit(d, "edNewPwd2"), "x");
             QTest::mouseClick(button(d, "CancelBtn"), Qt::LeftButton);
         });
-        QTest::mouseClick(button(form.get(), "btnChangePwd"), Qt::LeftButton);
+        QTest::mouseClick(button(form, "btnChangePwd"), Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::idle());
-        QCOMPARE(form->userList, (std::vector<std::string>{"admin=secret", "BOB=n=1"}));
+        QCOMPARE(program->state().userList, (std::vector<std::string>{"admin=secret", "BOB=n=1"}));
     }
 };
 
