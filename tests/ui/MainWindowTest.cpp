@@ -162,10 +162,14 @@ private slots:
         QString text, title;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         ModalAnswerer::acceptMessageBox(&text, &title, &icon);
+        // The error ends the handler, not its caller: the program goes on after the box is closed.
         bool after = false;
-        runHandler([] { throw Error("Socket Error # 10061\r\nConnection refused"); });
-        after = true;
-        QVERIFY(after);
+        try {
+            runHandler([] { throw Error("Socket Error # 10061\r\nConnection refused"); });
+            after = true;
+        } catch (...) {
+        }
+        QVERIFY2(after, "the error escaped runHandler");
         QCOMPARE(text, QStringLiteral("Socket Error # 10061\r\nConnection refused."));
         QCOMPARE(title, applicationTitle());
         QCOMPARE(icon, QMessageBox::Critical);

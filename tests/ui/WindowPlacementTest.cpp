@@ -83,7 +83,9 @@ private slots:
                                      "NormPos=688,324,1284,926\r\n"
                                      "Visible=0\r\n";
         QCOMPARE(TempDir::readFile(placementPath()), expected);
-        // The save in the destruction handler writes the same values again.
+        // The save in the destruction handler writes the same values again (into a file removed meanwhile, so an
+        // unchanged file cannot pass for a written one).
+        std::filesystem::remove(placementPath());
         program.reset();
         QCOMPARE(TempDir::readFile(placementPath()), expected);
     }
