@@ -78,8 +78,7 @@ void BM_LoadReport(benchmark::State& state) {
     const std::string& path = reportPath(state.range(0));
     QuietOperator op;
     for (auto _ : state) {
-        std::string box;
-        ReportLoad load = loadReport(path, op, box);
+        ReportLoad load = loadReport(path, op);
         benchmark::DoNotOptimize(load.sample->components.count());
     }
     state.SetComplexityN(state.range(0));
@@ -88,8 +87,7 @@ void BM_LoadReport(benchmark::State& state) {
 
 void BM_BuildValueTableRows(benchmark::State& state) {
     QuietOperator op;
-    std::string box;
-    ReportLoad load = loadReport(reportPath(state.range(0)), op, box);
+    ReportLoad load = loadReport(reportPath(state.range(0)), op);
     MappingList fieldMap = makeMapping(0);
     MappingList fieldMap2 = makeMapping(7);
     for (auto _ : state) {
@@ -107,8 +105,7 @@ void BM_LoadReportAndBuildRows(benchmark::State& state) {
     MappingList fieldMap = makeMapping(0);
     MappingList fieldMap2 = makeMapping(7);
     for (auto _ : state) {
-        std::string box;
-        ReportLoad load = loadReport(path, op, box);
+        ReportLoad load = loadReport(path, op);
         auto rows = buildValueTableRows(load.sample->components, fieldMap, fieldMap2);
         benchmark::DoNotOptimize(rows.data());
     }

@@ -1,5 +1,5 @@
 // VarloXfer: reads one analysis report and transmits the chosen values to the laboratory system.
-#include "app/Startup.h"
+#include "app/Program.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
@@ -8,12 +8,12 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    std::unique_ptr<MainWindow> form = startProgram(arguments);
-    if (!form) {
+    std::unique_ptr<Program> program = Program::start(arguments);
+    if (!program) {
         return 1;
     }
-    form->show();
+    program->mainWindow().show();
     int code = QApplication::exec();
-    form.reset(); // destruction saves the window placement
+    program.reset(); // the main window's destruction saves the window placement
     return code;
 }

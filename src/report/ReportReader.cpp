@@ -165,8 +165,8 @@ void addTo(VolumeAndWeight& sum, const VolumeAndWeight& row) {
 
 class ReportReader {
 public:
-    ReportReader(const std::string& path, Operator& op, std::string& box, Sample& sample)
-        : m_path(path), m_op(op), m_box(box), m_sample(sample) {
+    ReportReader(const std::string& path, Operator& op, std::optional<std::string>& sampleNumberText, Sample& sample)
+        : m_path(path), m_op(op), m_sampleNumberText(sampleNumberText), m_sample(sample) {
         addGroup("C<=5", VolumeAndWeight::zero());
         addGroup("C>=6", VolumeAndWeight::zero());
     }
@@ -217,23 +217,23 @@ private:
             return;
         }
         std::string s = m_tokens[1];
-        m_box = s;
+        m_sampleNumberText = s;
         if (s.size() < 6) {
             s.insert(0, 6 - s.size(), '0');
         }
         std::string message = "Illegal sample# [" + s + "]in file " + m_path;
         if (s.size() > 6) {
             log(message);
-            m_box = "000000";
+            m_sampleNumberText = "000000";
             return;
         }
         for (char c : s) {
             if (!isDigit(c)) {
                 log(message);
-                m_box = "000000";
+                m_sampleNumberText = "000000";
             }
         }
-        m_sample.sampleNumber = m_box;
+        m_sample.sampleNumber = *m_sampleNumberText;
     }
 
     void headerLine(const std::string& line) {
@@ -379,7 +379,7 @@ private:
 
     const std::string& m_path;
     Operator& m_op;
-    std::string& m_box;
+    std::optional<std::string>& m_sampleNumberText;
     Sample& m_sample;
 
     std::vector<std::string> m_tokens;
@@ -483,7 +483,7 @@ std::optional<double> parseReportNumber(std::string_view text) {
     return static_cast<double>(value);
 }
 
-ReportLoad loadReport(const std::string& path, Operator& op, std::string& sampleNrBox) {
+ReportLoad loadReport(const std::string& path, Operator& op) {
     ReportLoad result;
     result.sample = std::make_unique<Sample>();
     result.sample->reportFileName = path;
@@ -497,7 +497,7 @@ ReportLoad loadReport(const std::string& path, Operator& op, std::string& sample
     if (end != std::string_view::npos) {
         text = text.substr(0, end);
     }
-    ReportReader reader(path, op, sampleNrBox, *result.sample);
+    ReportReader reader(path, op, result.sampleNumberText, *result.sample);
     reader.read(text);
     return result;
 }

@@ -11,16 +11,18 @@
 class Operator;
 
 struct ReportLoad {
-    // Always present; its Components stay empty when the file could not be opened.
+    // Always present; its components stay empty when the file could not be opened.
     std::unique_ptr<Sample> sample;
     // False when the file could not be opened: nothing was logged and the value table is left as it is.
     bool opened = false;
+    // What the sample-number box shows from now on, as the last sample-number line left it ("000000" for an
+    // unusable number); absent when no line set it, and the box keeps its text.
+    std::optional<std::string> sampleNumberText;
 };
 
 // Reads the report at path. Problems found in the report go to op.appendLog, one line each.
-// sampleNrBox is the text of the sample-number box: a sample-number line sets it (and reads it back);
-// the caller shows it afterwards. Throws only on failures outside the report's contents (e.g. memory).
-ReportLoad loadReport(const std::string& path, Operator& op, std::string& sampleNrBox);
+// Throws only on failures outside the report's contents (e.g. memory).
+ReportLoad loadReport(const std::string& path, Operator& op);
 
 // A report number: optional blanks, an optional sign, digits with an optional "." (".5", "5." and a lone
 // "." are numbers), an optional exponent "E" with an optional sign and digits, and nothing after it.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/ProfileFile.h"
+#include "ftp/FtpSettings.h"
 
 #include <string>
 #include <vector>
@@ -11,14 +12,6 @@ inline constexpr const char* DefaultFtpHost = "localhost";
 inline constexpr const char* DefaultFtpUsername = "XKTFS_TKNQ";
 inline constexpr const char* DefaultFtpPassword = "QM7305";
 inline constexpr const char* DefaultRemoteFileName = "VAA5559A.DAT";
-
-struct FtpSettings {
-    std::string host;
-    std::string username;
-    std::string password;
-    std::string remoteFileName;
-    std::string copyToDir; // empty: no archive copy
-};
 
 // Reads [ftp] in the order host, username, password, filename, copyto, each with its default.
 FtpSettings readFtpSettings(const ProfileFile& config);

@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "ftp/FtpClient.h"
+#include "ftp/FtpSettings.h"
 #include "report/Sample.h"
 #include "transfer/ArchiveCopy.h"
 #include "transfer/TransferFile.h"
@@ -38,8 +39,10 @@ void runTransmitCommand(TransmitScreen& screen, const TransmitInputs& in) {
     if (in.sample == nullptr) {
         return;
     }
-    // The sample number is checked before the login, so a wrong one never costs a login attempt.
-    if (trimControls(screen.sampleNumberText()).size() != 6) {
+    // The sample number is checked before the login, so a wrong one never costs a login attempt. The records and
+    // the archive copy use this same text.
+    const std::string sampleNumber = screen.sampleNumberText();
+    if (trimControls(sampleNumber).size() != 6) {
         screen.showNotice("Length of sample # must be 6");
         return;
     }
@@ -54,7 +57,7 @@ void runTransmitCommand(TransmitScreen& screen, const TransmitInputs& in) {
     screen.clearLoginFields();
 
     const TransferOutcome outcome = writeTransferFile(in.transferFilePath, in.sample->components, *in.fieldMap,
-                                                      *in.fieldMap2, screen.sampleNumberText(), tag, screen);
+                                                      *in.fieldMap2, sampleNumber, tag, screen);
     if (outcome.refused) {
         return;
     }
@@ -65,9 +68,14 @@ void runTransmitCommand(TransmitScreen& screen, const TransmitInputs& in) {
 
     screen.setBusy(true);
     OnExit idle([&] { screen.setBusy(false); });
+    const FtpSettings& settings = *in.settings;
+    in.ftp->host = settings.host;
+    in.ftp->port = settings.port;
+    in.ftp->username = settings.username;
+    in.ftp->password = settings.password;
     try {
         in.ftp->connect();
-        in.ftp->upload(in.transferFilePath, in.remoteFileName);
+        in.ftp->upload(in.transferFilePath, settings.remoteFileName);
         in.ftp->disconnect();
     } catch (...) {
         in.ftp->disconnect();
@@ -75,11 +83,10 @@ void runTransmitCommand(TransmitScreen& screen, const TransmitInputs& in) {
     }
     screen.appendLog("Transfer OK");
 
-    if (in.copyToDir.empty()) {
+    if (settings.copyToDir.empty()) {
         return;
     }
-    const std::string sampleNumber = screen.sampleNumberText();
-    const auto archive = archiveFileName(in.copyToDir, sampleNumber);
+    const auto archive = archiveFileName(settings.copyToDir, sampleNumber);
     if (!archive) {
         screen.appendLog("No archive copy: the sample number [" + sampleNumber + "] cannot be used as a file name");
         return;

@@ -8,6 +8,7 @@
 
 class FtpClient;
 class MappingList;
+struct FtpSettings;
 struct Sample;
 
 // What the transmit command asks of the screen besides log lines and notices.
@@ -18,7 +19,7 @@ public:
     virtual std::string loginName() = 0;
     virtual std::string loginPassword() = 0;
     virtual void clearLoginFields() = 0;
-    // The text of the sample-number box, as it stands.
+    // The text of the sample-number box, as it stands; read once per command.
     virtual std::string sampleNumberText() = 0;
     virtual void setTransmitEnabled(bool enabled) = 0;
     // A wait cursor while the network and the disk are busy.
@@ -31,9 +32,8 @@ struct TransmitInputs {
     const MappingList* fieldMap = nullptr;
     const MappingList* fieldMap2 = nullptr;
     std::string transferFilePath; // the executable's folder + "varlodata.dat"
-    std::string remoteFileName;
-    std::string copyToDir; // empty: no archive copy
-    FtpClient* ftp = nullptr;
+    const FtpSettings* settings = nullptr; // server, login, remote file name and archive folder
+    FtpClient* ftp = nullptr;              // takes the server and login from settings as it connects
 };
 
 // The four characters that mark the operator in every record: the first four of the login name,

@@ -1,35 +1,32 @@
 // The "Change password" dialog: a user's name, current password and the new one typed twice.
 #pragma once
 
-#include <QDialog>
+#include "ui/ModalDialog.h"
 
-class QFrame;
-class QLabel;
+#include <string>
+
 class QLineEdit;
-class QPushButton;
 
 // Created once and reused; no field is cleared on showing.
-class ChangePasswordDialog : public QDialog {
+class ChangePasswordDialog : public ModalDialog {
     Q_OBJECT
 public:
     explicit ChangePasswordDialog(QWidget* parent = nullptr);
 
-    // Activation handler: focus to edUser.
-    void formActivate();
+    // The fields as typed, in 8-bit bytes.
+    std::string userName() const;
+    std::string oldPassword() const;
+    std::string newPassword() const;
+    std::string confirmation() const;
 
-    QFrame* Bevel1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* edUser = nullptr;
-    QLabel* Label9 = nullptr;
-    QLineEdit* edOldPwd = nullptr;
-    QLabel* edNewPwd = nullptr; // the "New password" label
-    QLineEdit* edNewPwd1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* edNewPwd2 = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
+    void clearOldPassword();
 
-protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+private:
+    // Focus to the user name.
+    void onActivated();
+
+    QLineEdit* m_userEdit;
+    QLineEdit* m_oldPasswordEdit;
+    QLineEdit* m_newPasswordEdit;
+    QLineEdit* m_confirmationEdit;
 };

@@ -1,10 +1,8 @@
 #include "ui/DialogControls.h"
 
-#include "ui/MessageBoxes.h"
 #include "ui/LimitedEdit.h"
 
 #include <QDialog>
-#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -18,6 +16,10 @@ namespace {
 constexpr int EditLengthLimit = 32767;
 
 } // namespace
+
+QFont designFont() {
+    return QFont(QStringLiteral("MS Sans Serif"), 8);
+}
 
 QLabel* addLabel(QWidget* parent, const char* objectName, const QString& text, int left, int top) {
     auto* label = new QLabel(text, parent);
@@ -87,9 +89,4 @@ void centreOnScreen(QWidget* window) {
 
 std::string editText(const QLineEdit* edit) {
     return edit->text().toLatin1().toStdString();
-}
-
-bool runsActivationHandler(const QWidget* window, const QEvent* event) {
-    return event->type() == QEvent::WindowActivate && !consumeErrorBoxActivation() &&
-           activatedFromAnotherWindow(window);
 }

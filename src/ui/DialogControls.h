@@ -1,6 +1,7 @@
 // Building blocks shared by the program's dialogs.
 #pragma once
 
+#include <QFont>
 #include <QRect>
 #include <QString>
 
@@ -8,13 +9,15 @@
 #include <string>
 
 class QDialog;
-class QEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
 class LimitedEdit;
+
+// The font the program's windows were drawn for.
+QFont designFont();
 
 // A label sized to its text at the given position.
 QLabel* addLabel(QWidget* parent, const char* objectName, const QString& text, int left, int top);
@@ -36,7 +39,3 @@ void centreOnScreen(QWidget* window);
 
 // The edit's text as 8-bit bytes.
 std::string editText(const QLineEdit* edit);
-
-// True when the event should run a dialog's activation handler: focus came into the window from
-// another of the program's windows (the close of an error box does not count).
-bool runsActivationHandler(const QWidget* window, const QEvent* event);

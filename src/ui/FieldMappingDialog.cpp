@@ -1,39 +1,43 @@
 #include "ui/FieldMappingDialog.h"
 
 #include "ui/DialogControls.h"
+#include "ui/LimitedEdit.h"
 #include "ui/MessageBoxes.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
-FieldMappingDialog::FieldMappingDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TOKRightDlg"));
-    setWindowTitle(QStringLiteral("Field mapping"));
-    setFixedSize(382, 129);
+namespace {
 
-    Bevel1 = addBevel(this, QRect(8, 8, 281, 113));
-    Label1 = addLabel(this, "Label1", QStringLiteral("Field name"), 16, 24);
-    LblFieldName = addLabel(this, "LblFieldName", QString(), 96, 24);
-    Label3 = addLabel(this, "Label3", QStringLiteral("VARLO  name"), 16, 56);
-    Label2 = addLabel(this, "Label2", QStringLiteral("VARLO  name 2"), 16, 88);
-    fitLabels({Label1, Label3, Label2}, 96);
-    LblFieldName->setFont(Label1->font());
+// Target names are four characters in the transfer records.
+constexpr int TargetNameLimit = 4;
 
-    OKBtn = addButton(this, "OKBtn", QStringLiteral("OK"), QRect(300, 8, 75, 25));
-    CancelBtn = addButton(this, "CancelBtn", QStringLiteral("Cancel"), QRect(300, 38, 75, 25));
-    VarloName = addTargetNameEdit("VarloName", QRect(96, 56, 145, 21));
-    BtnDelete = addButton(this, "BtnDelete", QStringLiteral("Delete"), QRect(304, 72, 73, 25));
-    VarloName2 = addTargetNameEdit("VarloName2", QRect(96, 88, 145, 21));
+} // namespace
 
-    setTabOrder(OKBtn, CancelBtn);
-    setTabOrder(CancelBtn, VarloName);
-    setTabOrder(VarloName, BtnDelete);
-    setTabOrder(BtnDelete, VarloName2);
+FieldMappingDialog::FieldMappingDialog(QWidget* parent)
+    : ModalDialog(parent, "TOKRightDlg", QStringLiteral("Field mapping"), QSize(382, 129), Font::Default) {
+    addBevel(this, QRect(8, 8, 281, 113));
+    QLabel* fieldNameCaption = addLabel(this, "Label1", QStringLiteral("Field name"), 16, 24);
+    m_fieldNameLabel = addLabel(this, "LblFieldName", QString(), 96, 24);
+    QLabel* targetNameLabel = addLabel(this, "Label3", QStringLiteral("VARLO  name"), 16, 56);
+    QLabel* targetName2Label = addLabel(this, "Label2", QStringLiteral("VARLO  name 2"), 16, 88);
+    fitLabels({fieldNameCaption, targetNameLabel, targetName2Label}, 96);
+    m_fieldNameLabel->setFont(fieldNameCaption->font());
+
+    m_okButton = addButton(this, "OKBtn", QStringLiteral("OK"), QRect(300, 8, 75, 25));
+    QPushButton* cancelButton = addButton(this, "CancelBtn", QStringLiteral("Cancel"), QRect(300, 38, 75, 25));
+    m_targetNameEdit = addTargetNameEdit("VarloName", QRect(96, 56, 145, 21));
+    QPushButton* deleteButton = addButton(this, "BtnDelete", QStringLiteral("Delete"), QRect(304, 72, 73, 25));
+    m_targetName2Edit = addTargetNameEdit("VarloName2", QRect(96, 88, 145, 21));
+
+    setTabOrder(m_okButton, cancelButton);
+    setTabOrder(cancelButton, m_targetNameEdit);
+    setTabOrder(m_targetNameEdit, deleteButton);
+    setTabOrder(deleteButton, m_targetName2Edit);
 
     // Esc and the close box reject the dialog as Cancel does.
-    connectOkCancel(this, OKBtn, CancelBtn);
-    connect(BtnDelete, &QPushButton::clicked, this, [this] { runHandler([this] { btnDeleteClick(BtnDelete); }); });
+    connectOkCancel(this, m_okButton, cancelButton);
+    connect(deleteButton, &QPushButton::clicked, this, [this] { runHandler([this] { onDeleteClicked(); }); });
 }
 
 LimitedEdit* FieldMappingDialog::addTargetNameEdit(const char* objectName, const QRect& geometry) {
@@ -44,19 +48,22 @@ LimitedEdit* FieldMappingDialog::addTargetNameEdit(const char* objectName, const
 }
 
 void FieldMappingDialog::prefill(const QString& fieldName, const QString& name1, const QString& name2) {
-    LblFieldName->setText(fieldName);
-    LblFieldName->adjustSize();
-    VarloName->setProgramText(name1);
-    VarloName2->setProgramText(name2);
+    m_fieldNameLabel->setText(fieldName);
+    m_fieldNameLabel->adjustSize();
+    m_targetNameEdit->setProgramText(name1);
+    m_targetName2Edit->setProgramText(name2);
 }
 
-void FieldMappingDialog::btnDeleteClick(QObject*) {
-    VarloName->clear();
-    VarloName2->clear();
-    OKBtn->click();
+std::string FieldMappingDialog::targetName() const {
+    return editText(m_targetNameEdit);
 }
 
-void FieldMappingDialog::showEvent(QShowEvent* event) {
-    centreOnScreen(this);
-    QDialog::showEvent(event);
+std::string FieldMappingDialog::targetName2() const {
+    return editText(m_targetName2Edit);
+}
+
+void FieldMappingDialog::onDeleteClicked() {
+    m_targetNameEdit->clear();
+    m_targetName2Edit->clear();
+    m_okButton->click();
 }

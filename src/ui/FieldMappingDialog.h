@@ -1,41 +1,33 @@
 // The "Field mapping" dialog: the two target names of one component.
 #pragma once
 
-#include "ui/LimitedEdit.h"
+#include "ui/ModalDialog.h"
 
-#include <QDialog>
+#include <string>
 
-class QFrame;
+class LimitedEdit;
 class QLabel;
 class QPushButton;
 
-class FieldMappingDialog : public QDialog {
+class FieldMappingDialog : public ModalDialog {
     Q_OBJECT
 public:
-    static constexpr int TargetNameLimit = 4;
-
     explicit FieldMappingDialog(QWidget* parent = nullptr);
 
     // Shows the component name and its two target names (whole, whatever their length).
     void prefill(const QString& fieldName, const QString& name1, const QString& name2);
 
-    // Empties both names, then closes the dialog as the OK button does.
-    void btnDeleteClick(QObject* Sender);
-
-    QFrame* Bevel1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* LblFieldName = nullptr;
-    QLabel* Label3 = nullptr;
-    LimitedEdit* VarloName = nullptr;
-    QLabel* Label2 = nullptr;
-    LimitedEdit* VarloName2 = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* BtnDelete = nullptr;
+    // The two target names as they stand when the dialog closes, in 8-bit bytes; empty removes the mapping.
+    std::string targetName() const;
+    std::string targetName2() const;
 
 private:
+    // Empties both names, then closes the dialog as the OK button does.
+    void onDeleteClicked();
     LimitedEdit* addTargetNameEdit(const char* objectName, const QRect& geometry);
 
-protected:
-    void showEvent(QShowEvent* event) override;
+    QLabel* m_fieldNameLabel;
+    LimitedEdit* m_targetNameEdit;
+    LimitedEdit* m_targetName2Edit;
+    QPushButton* m_okButton;
 };

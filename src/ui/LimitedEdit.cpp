@@ -65,7 +65,7 @@ private:
 };
 
 LimitedEdit::LimitedEdit(int typingLimit, QWidget* parent)
-    : QLineEdit(parent), m_typingLimit(typingLimit), m_validator(new TypingLimitValidator(this, typingLimit)) {
+    : QLineEdit(parent), m_validator(new TypingLimitValidator(this, typingLimit)) {
     setValidator(m_validator);
 }
 

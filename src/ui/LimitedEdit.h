@@ -15,9 +15,7 @@ public:
     LimitedEdit(int typingLimit, QWidget* parent = nullptr);
 
     void setProgramText(const QString& text);
-    int typingLimit() const { return m_typingLimit; }
 
 private:
-    int m_typingLimit;
     TypingLimitValidator* m_validator;
 };

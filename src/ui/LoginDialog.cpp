@@ -1,49 +1,54 @@
 #include "ui/LoginDialog.h"
 
 #include "ui/DialogControls.h"
-#include "ui/MessageBoxes.h"
 #include "ui/LimitedEdit.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TPasswordDlg"));
-    setWindowTitle(QStringLiteral("Login"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    setFixedSize(283, 103);
+LoginDialog::LoginDialog(QWidget* parent)
+    : ModalDialog(parent, "TPasswordDlg", QStringLiteral("Login"), QSize(283, 103), Font::Design) {
+    QLabel* userLabel = addLabel(this, "Label2", QStringLiteral("User"), 8, 9);
+    m_userEdit = addEdit(this, "edUser", QRect(56, 8, 225, 21));
+    QLabel* passwordLabel = addLabel(this, "Label1", QStringLiteral("Password"), 8, 49);
+    m_passwordEdit = addEdit(this, "Password", QRect(56, 43, 225, 21), true);
+    fitLabels({userLabel, passwordLabel}, m_userEdit->x());
+    QPushButton* okButton = addButton(this, "OKBtn", QStringLiteral("OK"), QRect(118, 75, 75, 25));
+    QPushButton* cancelButton = addButton(this, "CancelBtn", QStringLiteral("Cancel"), QRect(206, 75, 75, 25));
+    connectOkCancel(this, okButton, cancelButton);
 
-    Label2 = addLabel(this, "Label2", QStringLiteral("User"), 8, 9);
-    edUser = addEdit(this, "edUser", QRect(56, 8, 225, 21));
-    Label1 = addLabel(this, "Label1", QStringLiteral("Password"), 8, 49);
-    password = addEdit(this, "Password", QRect(56, 43, 225, 21), true);
-    fitLabels({Label2, Label1}, edUser->x());
-    OKBtn = addButton(this, "OKBtn", QStringLiteral("OK"), QRect(118, 75, 75, 25));
-    CancelBtn = addButton(this, "CancelBtn", QStringLiteral("Cancel"), QRect(206, 75, 75, 25));
-    connectOkCancel(this, OKBtn, CancelBtn);
+    setTabOrder(m_passwordEdit, okButton);
+    setTabOrder(okButton, cancelButton);
+    setTabOrder(cancelButton, m_userEdit);
 
-    setTabOrder(password, OKBtn);
-    setTabOrder(OKBtn, CancelBtn);
-    setTabOrder(CancelBtn, edUser);
+    setActivationHandler([this] { onActivated(); });
 }
 
-void LoginDialog::formActivate() {
-    if (edUser->text().isEmpty()) {
-        edUser->setFocus(Qt::ActiveWindowFocusReason);
+std::string LoginDialog::loginName() const {
+    return editText(m_userEdit);
+}
+
+std::string LoginDialog::password() const {
+    return editText(m_passwordEdit);
+}
+
+void LoginDialog::setLoginName(const std::string& name) {
+    m_userEdit->setText(QString::fromLatin1(name));
+}
+
+void LoginDialog::clearPassword() {
+    m_passwordEdit->clear();
+}
+
+void LoginDialog::clearLoginFields() {
+    m_userEdit->clear();
+    m_passwordEdit->clear();
+}
+
+void LoginDialog::onActivated() {
+    if (m_userEdit->text().isEmpty()) {
+        m_userEdit->setFocus(Qt::ActiveWindowFocusReason);
     } else {
-        password->setFocus(Qt::ActiveWindowFocusReason);
+        m_passwordEdit->setFocus(Qt::ActiveWindowFocusReason);
     }
-}
-
-bool LoginDialog::event(QEvent* event) {
-    const bool handled = QDialog::event(event);
-    if (runsActivationHandler(this, event)) {
-        runHandler([this] { formActivate(); });
-    }
-    return handled;
-}
-
-void LoginDialog::showEvent(QShowEvent* event) {
-    centreOnScreen(this);
-    QDialog::showEvent(event);
 }

@@ -1,29 +1,31 @@
 // The "Login" dialog: the user name and password every guarded command asks for.
 #pragma once
 
-#include <QDialog>
+#include "ui/ModalDialog.h"
 
-class QLabel;
+#include <string>
+
 class QLineEdit;
-class QPushButton;
 
 // Created once and reused, so both fields keep what they held at the last closing.
-class LoginDialog : public QDialog {
+class LoginDialog : public ModalDialog {
     Q_OBJECT
 public:
     explicit LoginDialog(QWidget* parent = nullptr);
 
-    // Activation handler: focus to Password when edUser holds a name, else to edUser.
-    void formActivate();
+    // The fields as typed, in 8-bit bytes.
+    std::string loginName() const;
+    std::string password() const;
 
-    QLabel* Label2 = nullptr;
-    QLineEdit* edUser = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* password = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
+    void setLoginName(const std::string& name);
+    void clearPassword();
+    // Empties the name, then the password.
+    void clearLoginFields();
 
-protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+private:
+    // Focus to the password when the name field holds a name, else to the name field.
+    void onActivated();
+
+    QLineEdit* m_userEdit;
+    QLineEdit* m_passwordEdit;
 };

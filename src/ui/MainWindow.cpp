@@ -1,9 +1,10 @@
 #include "ui/MainWindow.h"
 
-#include "state/Configuration.h"
 #include "base/Paths.h"
 #include "report/ReportReader.h"
 #include "report/ValueTableRows.h"
+#include "state/ProgramState.h"
+#include "ui/ActivationTracker.h"
 #include "ui/DialogControls.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ChangePasswordDialog.h"
@@ -33,15 +34,16 @@ constexpr int LogHeight = 105;
 
 } // namespace
 
-MainWindow::MainWindow(const QStringList& arguments) : FormPlacement1(this), m_arguments(arguments) {
+MainWindow::MainWindow(ProgramState& state, const QStringList& arguments)
+    : m_state(state), m_placement(this), m_arguments(arguments) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Varlo Data Transfer"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(designFont());
     createControls();
     resize(DesignWidth, DesignHeight);
     move(688, 324);
     layoutControls();
-    runHandler([this] { formCreate(); });
+    runHandler([this] { onCreated(); });
 }
 
 MainWindow::~MainWindow() {
@@ -51,67 +53,69 @@ MainWindow::~MainWindow() {
         return;
     }
     // A save at destruction only when none followed the last restore.
-    if (!FormPlacement1.saved()) {
-        runHandler([this] { FormPlacement1.saveAtDestruction(); });
+    if (!m_placement.saved()) {
+        runHandler([this] { m_placement.saveAtDestruction(); });
     }
-    runHandler([this] { formDestroy(); });
+    runHandler([this] { m_placement.save(); });
 }
 
 void MainWindow::createControls() {
-    Label1 = new QLabel(QStringLiteral("Sample #"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(8, 8);
-    Label1->adjustSize(); // fonts differ from the design's, so the label takes the width its text needs
+    auto* sampleNumberLabel = new QLabel(QStringLiteral("Sample #"), this);
+    sampleNumberLabel->setObjectName(QStringLiteral("Label1"));
+    sampleNumberLabel->move(8, 8);
+    sampleNumberLabel->adjustSize(); // fonts differ from the design's, so the label takes the width its text needs
 
-    edSampleNr = new QLineEdit(this);
-    edSampleNr->setObjectName(QStringLiteral("edSampleNr"));
-    edSampleNr->setGeometry(64, 0, 145, 21);
+    m_sampleNumberEdit = new QLineEdit(this);
+    m_sampleNumberEdit->setObjectName(QStringLiteral("edSampleNr"));
+    m_sampleNumberEdit->setGeometry(64, 0, 145, 21);
 
-    BtnFtpSend = new QPushButton(QStringLiteral("&Transmit"), this);
-    BtnFtpSend->setObjectName(QStringLiteral("BtnFtpSend"));
-    BtnFtpSend->setGeometry(224, 8, 73, 25);
+    m_transmitButton = new QPushButton(QStringLiteral("&Transmit"), this);
+    m_transmitButton->setObjectName(QStringLiteral("BtnFtpSend"));
+    m_transmitButton->setGeometry(224, 8, 73, 25);
 
-    btnChangePwd = new QPushButton(QStringLiteral("Change &Password"), this);
-    btnChangePwd->setObjectName(QStringLiteral("btnChangePwd"));
-    btnChangePwd->setGeometry(312, 8, 97, 25);
+    m_changePasswordButton = new QPushButton(QStringLiteral("Change &Password"), this);
+    m_changePasswordButton->setObjectName(QStringLiteral("btnChangePwd"));
+    m_changePasswordButton->setGeometry(312, 8, 97, 25);
 
-    btnMaintenance = new QPushButton(QStringLiteral("&User maintenance"), this);
-    btnMaintenance->setObjectName(QStringLiteral("btnMaintenance"));
-    btnMaintenance->setGeometry(416, 8, 121, 25);
+    m_userMaintenanceButton = new QPushButton(QStringLiteral("&User maintenance"), this);
+    m_userMaintenanceButton->setObjectName(QStringLiteral("btnMaintenance"));
+    m_userMaintenanceButton->setGeometry(416, 8, 121, 25);
 
-    GroupBox2 = new QGroupBox(QStringLiteral("Sample values"), this);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    ValueTable = new ValueTableWidget(GroupBox2);
-    auto* frameLayout = new QVBoxLayout(GroupBox2);
+    m_sampleValuesGroup = new QGroupBox(QStringLiteral("Sample values"), this);
+    m_sampleValuesGroup->setObjectName(QStringLiteral("GroupBox2"));
+    m_valueTable = new ValueTableWidget(m_sampleValuesGroup);
+    auto* frameLayout = new QVBoxLayout(m_sampleValuesGroup);
     frameLayout->setContentsMargins(2, 2, 2, 2);
-    frameLayout->addWidget(ValueTable);
+    frameLayout->addWidget(m_valueTable);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setFont(QFont(QStringLiteral("Courier New"), 8));
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_logView = new QPlainTextEdit(this);
+    m_logView->setObjectName(QStringLiteral("Memo1"));
+    m_logView->setFont(QFont(QStringLiteral("Courier New"), 8));
+    m_logView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_logView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_logView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     // Tab order: Transmit, log pane, table, Change Password, User maintenance, sample number.
-    setTabOrder(BtnFtpSend, Memo1);
-    setTabOrder(Memo1, ValueTable);
-    setTabOrder(ValueTable, btnChangePwd);
-    setTabOrder(btnChangePwd, btnMaintenance);
-    setTabOrder(btnMaintenance, edSampleNr);
+    setTabOrder(m_transmitButton, m_logView);
+    setTabOrder(m_logView, m_valueTable);
+    setTabOrder(m_valueTable, m_changePasswordButton);
+    setTabOrder(m_changePasswordButton, m_userMaintenanceButton);
+    setTabOrder(m_userMaintenanceButton, m_sampleNumberEdit);
 
-    connect(BtnFtpSend, &QPushButton::clicked, this, [this] { runHandler([this] { btnFtpSendClick(); }); });
-    connect(btnChangePwd, &QPushButton::clicked, this, [this] { runHandler([this] { btnChangePwdClick(); }); });
-    connect(btnMaintenance, &QPushButton::clicked, this, [this] { runHandler([this] { btnMaintenanceClick(); }); });
-    connect(ValueTable, &ValueTableWidget::gridCellClicked, this,
-            [this](int row, int col) { runHandler([&] { valueTableClickCell(ValueTable, row, col); }); });
+    connect(m_transmitButton, &QPushButton::clicked, this, [this] { runHandler([this] { onTransmitClicked(); }); });
+    connect(m_changePasswordButton, &QPushButton::clicked, this,
+            [this] { runHandler([this] { onChangePasswordClicked(); }); });
+    connect(m_userMaintenanceButton, &QPushButton::clicked, this,
+            [this] { runHandler([this] { onUserMaintenanceClicked(); }); });
+    connect(m_valueTable, &ValueTableWidget::gridCellClicked, this,
+            [this](int row, int col) { runHandler([&] { onValueTableCellClicked(row, col); }); });
 }
 
 void MainWindow::layoutControls() {
     const int w = width();
     const int h = height();
-    GroupBox2->setGeometry(14, 48, w - (DesignWidth - 556), h - (DesignHeight - 423));
-    Memo1->setGeometry(0, h - LogHeight, w - (DesignWidth - 586), LogHeight);
+    m_sampleValuesGroup->setGeometry(14, 48, w - (DesignWidth - 556), h - (DesignHeight - 423));
+    m_logView->setGeometry(0, h - LogHeight, w - (DesignWidth - 586), LogHeight);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -124,83 +128,61 @@ void MainWindow::refuse(const std::string& message) {
     m_refused = true;
 }
 
-void MainWindow::formCreate() {
-    FormPlacement1.restore();
+void MainWindow::onCreated() {
+    m_placement.restore();
 
     if (m_arguments.size() != 1) {
         refuse("Program must be started with a filename as argument");
         return;
     }
 
-    ConfigFileName = executableDir() + ConfigFileBaseName;
-    ConfigIni = std::make_unique<ProfileFile>(ConfigFileName);
-    if (!ConfigIni->sectionHasKeys("ftp")) {
-        refuse("Could not open " + ConfigFileName);
+    if (!m_state.openConfiguration(executableDir())) {
+        refuse("Could not open " + m_state.configFileName);
         return;
     }
+    m_state.loadMappings(executableDir(), *this);
 
-    FtpSettings ftp = readFtpSettings(*ConfigIni);
-    FtpClient.host = ftp.host;
-    FtpClient.username = ftp.username;
-    FtpClient.password = ftp.password;
-    remoteFileName = ftp.remoteFileName;
-    copyToDir = ftp.copyToDir;
-
-    userList = readUserEntries(*ConfigIni);
-
-    fieldMap = loadMapping("Fields.txt");
-    fieldMap2 = loadMapping("Fields2.txt");
-
-    ValueTable->setGridRowCount(20);
+    m_valueTable->setGridRowCount(20);
 
     loadReport(QFile::encodeName(m_arguments.front()).toStdString());
 }
 
 void MainWindow::loadReport(const std::string& path) {
-    std::string sampleNr = editText(edSampleNr);
-    ReportLoad load = ::loadReport(path, *this, sampleNr);
-    CurrentSample = std::move(load.sample);
-    edSampleNr->setText(QString::fromLatin1(sampleNr));
+    ReportLoad load = ::loadReport(path, *this);
+    m_state.currentSample = std::move(load.sample);
+    if (load.sampleNumberText) {
+        m_sampleNumberEdit->setText(QString::fromLatin1(*load.sampleNumberText));
+    }
     if (load.opened) {
         fillValueTable();
     }
 }
 
 void MainWindow::fillValueTable() {
-    const std::vector<ValueTableRow> rows = buildValueTableRows(CurrentSample->components, fieldMap, fieldMap2);
-    ValueTable->beginUpdate();
-    auto resume = qScopeGuard([this] { ValueTable->endUpdate(); });
-    ValueTable->clearNonFixed();
+    const std::vector<ValueTableRow> rows =
+        buildValueTableRows(m_state.currentSample->components, m_state.fieldMap, m_state.fieldMap2);
+    m_valueTable->beginUpdate();
+    auto resume = qScopeGuard([this] { m_valueTable->endUpdate(); });
+    m_valueTable->clearNonFixed();
     // The header, one row per component, and one empty row at the end.
-    ValueTable->setGridRowCount(ValueTable->fixedRows() + static_cast<int>(rows.size()) + 1);
-    int r = ValueTable->fixedRows();
+    m_valueTable->setGridRowCount(m_valueTable->fixedRows() + static_cast<int>(rows.size()) + 1);
+    int r = m_valueTable->fixedRows();
     for (const ValueTableRow& row : rows) {
         for (int col = 0; col < ValueTableWidget::ColumnCount; ++col) {
-            ValueTable->setCell(col, r, QString::fromLatin1(row.Cells[static_cast<size_t>(col)]));
+            m_valueTable->setCell(col, r, QString::fromLatin1(row.Cells[static_cast<size_t>(col)]));
         }
         if (row.marked) {
-            ValueTable->setCellColor(0, r, ValueTableWidget::Aqua);
+            m_valueTable->setCellColor(0, r, ValueTableWidget::Aqua);
         }
         ++r;
     }
 }
 
-// A missing file gives an empty list silently; one that exists but cannot be read is named in the log,
-// and its list refuses to save over it.
-MappingList MainWindow::loadMapping(const char* fileName) {
-    const std::string path = executableDir() + fileName;
-    MappingList list = MappingList::loadMappingFile(path);
-    if (list.unreadable()) {
-        appendLog(MappingList::unreadableLogLine(path));
-    }
-    return list;
-}
-
 void MainWindow::createDialogs() {
-    OKRightDlg = new FieldMappingDialog(this);
-    PasswordDlg = new LoginDialog(this);
-    ChangePwdDlg = new ChangePasswordDialog(this);
-    UserMaintenance = new UserMaintenanceDialog(this);
+    m_fieldMappingDialog = new FieldMappingDialog(this);
+    m_loginDialog = new LoginDialog(this);
+    m_changePasswordDialog = new ChangePasswordDialog(this);
+    m_userMaintenanceDialog = new UserMaintenanceDialog(m_state, *this, this);
 }
 
 void MainWindow::showNotice(const std::string& text) {
@@ -209,31 +191,27 @@ void MainWindow::showNotice(const std::string& text) {
 
 void MainWindow::appendLog(const std::string& line) {
     const QString text = QString::fromLatin1(line);
-    QTextCursor cursor(Memo1->document());
+    QTextCursor cursor(m_logView->document());
     cursor.movePosition(QTextCursor::End);
     // Text the operator typed on the last line stays there; the new line starts below it.
-    if (Memo1->document()->lastBlock().text().isEmpty()) {
+    if (m_logView->document()->lastBlock().text().isEmpty()) {
         cursor.insertText(text + QLatin1Char('\n'));
     } else {
         cursor.insertText(QLatin1Char('\n') + text);
     }
-    Memo1->setTextCursor(cursor);
-    Memo1->ensureCursorVisible();
+    m_logView->setTextCursor(cursor);
+    m_logView->ensureCursorVisible();
 }
 
-void MainWindow::formActivate() {
-    Memo1->setFocus(Qt::ActiveWindowFocusReason);
-    Memo1->ensureCursorVisible();
-}
-
-void MainWindow::formDestroy() {
-    FormPlacement1.save();
+void MainWindow::onActivated() {
+    m_logView->setFocus(Qt::ActiveWindowFocusReason);
+    m_logView->ensureCursorVisible();
 }
 
 bool MainWindow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (runsActivationHandler(this, event)) {
-        runHandler([this] { formActivate(); });
+        runHandler([this] { onActivated(); });
     }
     return handled;
 }
@@ -241,12 +219,12 @@ bool MainWindow::event(QEvent* event) {
 void MainWindow::showEvent(QShowEvent* event) {
     if (!m_shownOnce) {
         m_shownOnce = true;
-        runHandler([this] { FormPlacement1.restore(); });
+        runHandler([this] { m_placement.restore(); });
     }
     QWidget::showEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
-    runHandler([this] { FormPlacement1.save(); });
+    runHandler([this] { m_placement.save(); });
 }

@@ -1,22 +1,16 @@
-// The main window: sample number, value table, command buttons, log pane, and the program-wide state.
+// The main window: sample number, value table, command buttons and log pane, over the program's state.
 #pragma once
 
 #include "base/Operator.h"
-#include "base/ProfileFile.h"
 #include "ftp/FtpClient.h"
-#include "mapping/MappingList.h"
-#include "report/Sample.h"
 #include "ui/WindowPlacement.h"
 
 #include <QStringList>
 #include <QWidget>
 
-#include <memory>
 #include <string>
-#include <vector>
 
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -25,12 +19,15 @@ class FieldMappingDialog;
 class LoginDialog;
 class ChangePasswordDialog;
 class UserMaintenanceDialog;
+struct ProgramState;
 
 class MainWindow : public QWidget, public Operator {
     Q_OBJECT
 public:
-    // Builds the window and runs formCreate with the command-line arguments (program name excluded).
-    explicit MainWindow(const QStringList& arguments);
+    // Builds the window and runs its creation handler, which reads the state in from the configuration, the
+    // mapping files and the report named by the command-line arguments (program name excluded). The state
+    // outlives the window.
+    MainWindow(ProgramState& state, const QStringList& arguments);
     ~MainWindow() override;
 
     // True when start-up refused to run; the program then ends with exit code 1.
@@ -40,52 +37,14 @@ public:
 
     // Operator
     void showNotice(const std::string& text) override;
-
     // Appends one line to the log pane and brings it into view.
     void appendLog(const std::string& line) override;
 
-    // Reads the report into CurrentSample, sets edSampleNr and fills the value table.
-    void loadReport(const std::string& path);
-    // Shows CurrentSample's components in the value table, mapped names marked.
-    void fillValueTable();
+    // Whether the placement was restored and saved since.
+    const WindowPlacement& placement() const { return m_placement; }
 
-    // Event handlers; each runs inside runHandler.
-    void formCreate();
-    void formActivate();
-    void formDestroy();
-    void btnFtpSendClick();
-    void btnChangePwdClick();
-    void btnMaintenanceClick();
-    void valueTableClickCell(QObject* Sender, int ARow, int ACol);
-
-    // Controls
-    QLabel* Label1 = nullptr;
-    QLineEdit* edSampleNr = nullptr;
-    QPushButton* BtnFtpSend = nullptr;
-    QPushButton* btnChangePwd = nullptr;
-    QPushButton* btnMaintenance = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    ValueTableWidget* ValueTable = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-
-    // Dialogs, created once by createDialogs and reused.
-    FieldMappingDialog* OKRightDlg = nullptr;
-    LoginDialog* PasswordDlg = nullptr;
-    ChangePasswordDialog* ChangePwdDlg = nullptr;
-    UserMaintenanceDialog* UserMaintenance = nullptr;
-
-    // Program-wide state, set up by formCreate and kept until the program ends.
-    std::string ConfigFileName;
-    std::unique_ptr<ProfileFile> ConfigIni;
-    std::string remoteFileName;
-    std::string copyToDir;
-    std::vector<std::string> userList; // "name=password", in [users] order
-    MappingList fieldMap;  // "Fields.txt"
-    MappingList fieldMap2; // "Fields2.txt"
-    std::unique_ptr<Sample> CurrentSample; // absent until loadReport
-
-    WindowPlacement FormPlacement1;
-    class FtpClient FtpClient; // Host, Username and Password from [ftp]; Port 21
+    // The connection the Transmit button uses; closed between commands.
+    const FtpClient& ftpClient() const { return m_ftpClient; }
 
 protected:
     bool event(QEvent* event) override;
@@ -97,8 +56,36 @@ private:
     void createControls();
     void layoutControls();
     void refuse(const std::string& message);
-    MappingList loadMapping(const char* fileName);
+    // Reads the report into the state's sample, shows its sample number and fills the value table.
+    void loadReport(const std::string& path);
+    // Shows the sample's components in the value table, mapped names marked.
+    void fillValueTable();
 
+    // Event handlers; each runs inside runHandler.
+    void onCreated();
+    void onActivated();
+    void onTransmitClicked();          // MainWindowTransmit.cpp
+    void onChangePasswordClicked();    // MainWindowUsers.cpp
+    void onUserMaintenanceClicked();   // MainWindowUsers.cpp
+    void onValueTableCellClicked(int row, int col); // MainWindowFieldMapping.cpp
+
+    QLineEdit* m_sampleNumberEdit;
+    QPushButton* m_transmitButton;
+    QPushButton* m_changePasswordButton;
+    QPushButton* m_userMaintenanceButton;
+    QGroupBox* m_sampleValuesGroup;
+    ValueTableWidget* m_valueTable;
+    QPlainTextEdit* m_logView;
+
+    // Created once by createDialogs and reused.
+    FieldMappingDialog* m_fieldMappingDialog = nullptr;
+    LoginDialog* m_loginDialog = nullptr;
+    ChangePasswordDialog* m_changePasswordDialog = nullptr;
+    UserMaintenanceDialog* m_userMaintenanceDialog = nullptr;
+
+    ProgramState& m_state;
+    FtpClient m_ftpClient;
+    WindowPlacement m_placement;
     QStringList m_arguments;
     bool m_refused = false;
     bool m_shownOnce = false;

@@ -2,8 +2,9 @@
 #include "ui/MainWindow.h"
 
 #include "base/Paths.h"
-#include "ui/DialogControls.h"
+#include "state/ProgramState.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ModalRunner.h"
 #include "ui/FieldMappingDialog.h"
 #include "ui/ValueTableWidget.h"
 
@@ -36,11 +37,11 @@ void saveMapping(const MappingList& list, const char* fileName) {
 
 } // namespace
 
-void MainWindow::valueTableClickCell([[maybe_unused]] QObject* Sender, int ARow, int ACol) {
-    if (ARow < ValueTable->fixedRows()) {
+void MainWindow::onValueTableCellClicked(int row, int col) {
+    if (row < m_valueTable->fixedRows()) {
         return;
     }
-    const std::string name = ValueTable->cell(0, ARow).toLatin1().toStdString();
+    const std::string name = m_valueTable->cell(0, row).toLatin1().toStdString();
     if (name.empty()) {
         return;
     }
@@ -52,24 +53,23 @@ void MainWindow::valueTableClickCell([[maybe_unused]] QObject* Sender, int ARow,
         return;
     }
 
-    const long i1 = fieldMap.find(name);
-    const long i2 = fieldMap2.find(name);
-    OKRightDlg->prefill(QString::fromLatin1(name),
-                        i1 >= 0 ? QString::fromLatin1(fieldMap.valueAt(static_cast<size_t>(i1))) : QString(),
-                        i2 >= 0 ? QString::fromLatin1(fieldMap2.valueAt(static_cast<size_t>(i2))) : QString());
-    if (execModal(*OKRightDlg) != QDialog::Accepted) {
+    const long i1 = m_state.fieldMap.find(name);
+    const long i2 = m_state.fieldMap2.find(name);
+    m_fieldMappingDialog->prefill(
+        QString::fromLatin1(name),
+        i1 >= 0 ? QString::fromLatin1(m_state.fieldMap.valueAt(static_cast<size_t>(i1))) : QString(),
+        i2 >= 0 ? QString::fromLatin1(m_state.fieldMap2.valueAt(static_cast<size_t>(i2))) : QString());
+    if (execModal(*m_fieldMappingDialog) != QDialog::Accepted) {
         return;
     }
 
-    ValueTable->setCellColor(ACol, ARow, ValueTable->windowColor());
-    const std::string t1 = editText(OKRightDlg->VarloName);
-    const std::string t2 = editText(OKRightDlg->VarloName2);
-    const bool mapped1 = applyTargetName(fieldMap, name, t1, i1);
-    const bool mapped2 = applyTargetName(fieldMap2, name, t2, i2);
+    m_valueTable->setCellColor(col, row, m_valueTable->windowColor());
+    const bool mapped1 = applyTargetName(m_state.fieldMap, name, m_fieldMappingDialog->targetName(), i1);
+    const bool mapped2 = applyTargetName(m_state.fieldMap2, name, m_fieldMappingDialog->targetName2(), i2);
     if (mapped1 || mapped2) {
-        ValueTable->setCellColor(ACol, ARow, ValueTableWidget::Aqua);
+        m_valueTable->setCellColor(col, row, ValueTableWidget::Aqua);
     }
 
-    saveMapping(fieldMap, "Fields.txt");
-    saveMapping(fieldMap2, "Fields2.txt");
+    saveMapping(m_state.fieldMap, "Fields.txt");
+    saveMapping(m_state.fieldMap2, "Fields2.txt");
 }

@@ -1,10 +1,13 @@
+// The Transmit button: the transmit command, driven through the main window and the login dialog.
 #include "ui/MainWindow.h"
 
 #include "base/Paths.h"
+#include "state/ProgramState.h"
 #include "transfer/TransmitCommand.h"
 #include "ui/DialogControls.h"
-#include "ui/MessageBoxes.h"
 #include "ui/LoginDialog.h"
+#include "ui/MessageBoxes.h"
+#include "ui/ModalRunner.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -15,19 +18,18 @@ namespace {
 // The main window as the transmit command sees it.
 class MainWindowTransmitScreen : public TransmitScreen {
 public:
-    explicit MainWindowTransmitScreen(MainWindow& form) : m_form(form) {}
+    MainWindowTransmitScreen(Operator& window, LoginDialog& login, const QLineEdit& sampleNumberEdit,
+                             QPushButton& transmitButton)
+        : m_window(window), m_login(login), m_sampleNumberEdit(sampleNumberEdit), m_transmitButton(transmitButton) {}
 
-    void appendLog(const std::string& line) override { m_form.appendLog(line); }
+    void appendLog(const std::string& line) override { m_window.appendLog(line); }
     void showNotice(const std::string& text) override { showNoticeBox(text); }
-    bool showLoginDialog() override { return execModal(*m_form.PasswordDlg) == QDialog::Accepted; }
-    std::string loginName() override { return editText(m_form.PasswordDlg->edUser); }
-    std::string loginPassword() override { return editText(m_form.PasswordDlg->password); }
-    void clearLoginFields() override {
-        m_form.PasswordDlg->edUser->clear();
-        m_form.PasswordDlg->password->clear();
-    }
-    std::string sampleNumberText() override { return editText(m_form.edSampleNr); }
-    void setTransmitEnabled(bool enabled) override { m_form.BtnFtpSend->setEnabled(enabled); }
+    bool showLoginDialog() override { return execModal(m_login) == QDialog::Accepted; }
+    std::string loginName() override { return m_login.loginName(); }
+    std::string loginPassword() override { return m_login.password(); }
+    void clearLoginFields() override { m_login.clearLoginFields(); }
+    std::string sampleNumberText() override { return editText(&m_sampleNumberEdit); }
+    void setTransmitEnabled(bool enabled) override { m_transmitButton.setEnabled(enabled); }
     void setBusy(bool busy) override {
         if (busy) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -37,21 +39,23 @@ public:
     }
 
 private:
-    MainWindow& m_form;
+    Operator& m_window;
+    LoginDialog& m_login;
+    const QLineEdit& m_sampleNumberEdit;
+    QPushButton& m_transmitButton;
 };
 
 } // namespace
 
-void MainWindow::btnFtpSendClick() {
-    MainWindowTransmitScreen screen(*this);
+void MainWindow::onTransmitClicked() {
+    MainWindowTransmitScreen screen(*this, *m_loginDialog, *m_sampleNumberEdit, *m_transmitButton);
     TransmitInputs in;
-    in.sample = CurrentSample.get();
-    in.userList = &userList;
-    in.fieldMap = &fieldMap;
-    in.fieldMap2 = &fieldMap2;
+    in.sample = m_state.currentSample.get();
+    in.userList = &m_state.userList;
+    in.fieldMap = &m_state.fieldMap;
+    in.fieldMap2 = &m_state.fieldMap2;
     in.transferFilePath = executableDir() + "varlodata.dat";
-    in.remoteFileName = remoteFileName;
-    in.copyToDir = copyToDir;
-    in.ftp = &FtpClient;
+    in.settings = &m_state.ftp;
+    in.ftp = &m_ftpClient;
     runTransmitCommand(screen, in);
 }

@@ -1,43 +1,42 @@
+// The two user commands of the main window: change a password, and open user maintenance as the administrator.
 #include "ui/MainWindow.h"
 
-#include "ui/DialogControls.h"
-#include "ui/MessageBoxes.h"
+#include "state/ProgramState.h"
 #include "ui/ChangePasswordDialog.h"
 #include "ui/LoginDialog.h"
+#include "ui/ModalRunner.h"
 #include "ui/UserMaintenanceDialog.h"
 #include "users/UserChanges.h"
 #include "users/UserList.h"
 
-#include <QLineEdit>
-
-void MainWindow::btnChangePwdClick() {
-    if (execModal(*ChangePwdDlg) != QDialog::Accepted) {
+void MainWindow::onChangePasswordClicked() {
+    if (execModal(*m_changePasswordDialog) != QDialog::Accepted) {
         return;
     }
-    const std::string name = editText(ChangePwdDlg->edUser);
-    if (!checkLogin(userList, name, editText(ChangePwdDlg->edOldPwd), *this)) {
+    const std::string name = m_changePasswordDialog->userName();
+    if (!checkLogin(m_state.userList, name, m_changePasswordDialog->oldPassword(), *this)) {
         return;
     }
-    ChangePwdDlg->edOldPwd->clear();
-    const std::string newPassword = editText(ChangePwdDlg->edNewPwd1);
-    if (!checkNewPassword(newPassword, editText(ChangePwdDlg->edNewPwd2), *this)) {
+    m_changePasswordDialog->clearOldPassword();
+    const std::string newPassword = m_changePasswordDialog->newPassword();
+    if (!checkNewPassword(newPassword, m_changePasswordDialog->confirmation(), *this)) {
         return;
     }
-    setUserPassword(userList, *ConfigIni, name, newPassword);
+    setUserPassword(m_state.userList, *m_state.config, name, newPassword);
 }
 
-void MainWindow::btnMaintenanceClick() {
-    PasswordDlg->edUser->setText(QString::fromLatin1(AdministratorName));
-    if (execModal(*PasswordDlg) != QDialog::Accepted) {
+void MainWindow::onUserMaintenanceClicked() {
+    m_loginDialog->setLoginName(AdministratorName);
+    if (execModal(*m_loginDialog) != QDialog::Accepted) {
         return;
     }
-    const std::string name = editText(PasswordDlg->edUser);
-    if (!checkLogin(userList, name, editText(PasswordDlg->password), *this)) {
+    const std::string name = m_loginDialog->loginName();
+    if (!checkLogin(m_state.userList, name, m_loginDialog->password(), *this)) {
         return;
     }
-    PasswordDlg->password->clear();
+    m_loginDialog->clearPassword();
     if (!checkAdministrator(name, *this)) {
         return;
     }
-    execModal(*UserMaintenance);
+    execModal(*m_userMaintenanceDialog);
 }

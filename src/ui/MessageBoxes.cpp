@@ -1,43 +1,17 @@
 #include "ui/MessageBoxes.h"
 
 #include "base/Paths.h"
+#include "ui/ActivationTracker.h"
 #include "ui/DialogControls.h"
+#include "ui/ModalRunner.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QPointer>
 
 namespace {
-
-bool g_errorBoxClosed = false;
-
-// The window activated last, and the one before it, whichever of the program's windows they are.
-QPointer<QWidget> g_lastActivated;
-QPointer<QWidget> g_activatedBefore;
-
-class ActivationWatcher : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() == QEvent::WindowActivate && object->isWidgetType() &&
-            static_cast<QWidget*>(object)->isWindow()) {
-            g_activatedBefore = g_lastActivated;
-            g_lastActivated = static_cast<QWidget*>(object);
-        }
-        return false;
-    }
-};
-
-// Installed as the application is created, so the first activation is already seen.
-void watchWindowActivations() {
-    QCoreApplication::instance()->installEventFilter(new ActivationWatcher(QCoreApplication::instance()));
-}
-Q_COREAPP_STARTUP_FUNCTION(watchWindowActivations)
 
 // Qt copies a message box's text on Ctrl+C only on Windows; operators paste these into reports.
 class CopyableMessageBox : public QMessageBox {
@@ -86,34 +60,6 @@ QString messageBoxClipboardText(const QMessageBox& box) {
            u'\n' + rule + u'\n';
 }
 
-// The active window, or, while the activation that followed an earlier dialog's close has not reached
-// us yet (the active window is then that hidden dialog), the nearest visible window above it.
-static QWidget* windowToReturnTo() {
-    QWidget* w = QApplication::activeWindow();
-    while (w != nullptr && !w->isVisible()) {
-        w = w->parentWidget();
-    }
-    return w != nullptr ? w->window() : nullptr;
-}
-
-int execModal(QDialog& dialog) {
-    QPointer<QWidget> previous = windowToReturnTo();
-    QPointer<QWidget> focus = QApplication::focusWidget();
-    int result = dialog.exec();
-    if (previous && previous->isVisible()) {
-        previous->activateWindow();
-        // The platform reports the activation later; the caller's next dialog or message must already
-        // find this window active, or nothing hands the activation back after it closes.
-        if (QApplication::activeWindow() != previous) {
-            QApplication::setActiveWindow(previous);
-        }
-        if (focus && !QApplication::focusWidget()) {
-            focus->setFocus(Qt::OtherFocusReason);
-        }
-    }
-    return result;
-}
-
 void showNoticeBox(const std::string& text) {
     CopyableMessageBox box(QMessageBox::NoIcon, applicationTitle(), QString::fromLatin1(text), QMessageBox::Ok,
                            QApplication::activeWindow());
@@ -137,17 +83,6 @@ void showErrorBox(const std::string& message) {
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setTextFormat(Qt::PlainText);
     // Only a box shown over an active window hands the activation back to it.
-    bool overActiveWindow = QApplication::activeWindow() != nullptr;
-    g_errorBoxClosed = overActiveWindow;
+    noteErrorBoxShown(QApplication::activeWindow() != nullptr);
     execModal(box);
-}
-
-bool consumeErrorBoxActivation() {
-    bool was = g_errorBoxClosed;
-    g_errorBoxClosed = false;
-    return was;
-}
-
-bool activatedFromAnotherWindow(const QWidget* window) {
-    return g_activatedBefore.data() != window;
 }

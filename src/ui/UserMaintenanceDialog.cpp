@@ -1,13 +1,12 @@
 #include "ui/UserMaintenanceDialog.h"
 
+#include "state/ProgramState.h"
 #include "ui/DialogControls.h"
 #include "ui/MessageBoxes.h"
-#include "ui/MainWindow.h"
 #include "ui/LimitedEdit.h"
 #include "users/UserChanges.h"
 #include "users/UserList.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -26,83 +25,69 @@ public:
 
 } // namespace
 
-UserMaintenanceDialog::UserMaintenanceDialog(MainWindow* form) : QDialog(form), m_form(form) {
-    setObjectName(QStringLiteral("TUserMaintenance"));
-    setWindowTitle(QStringLiteral("User maintenance"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    setFixedSize(387, 487);
+UserMaintenanceDialog::UserMaintenanceDialog(ProgramState& state, Operator& op, QWidget* parent)
+    : ModalDialog(parent, "TUserMaintenance", QStringLiteral("User maintenance"), QSize(387, 487), Font::Design),
+      m_state(state), m_operator(op) {
+    addBevel(this, QRect(8, 8, 281, 473));
+    QLabel* newUserLabel = addLabel(this, "Label1", QStringLiteral("New user"), 16, 24);
+    m_newUserEdit = addEdit(this, "edNewUser", QRect(64, 24, 121, 21));
+    fitLabels({newUserLabel}, m_newUserEdit->x());
+    QPushButton* addUserButton = addButton(this, "btnAddUser", QStringLiteral("&Add User"), QRect(200, 24, 81, 25));
+    QPushButton* deleteUserButton =
+        addButton(this, "btnDeleteUser", QStringLiteral("&Delete Selected"), QRect(80, 56, 97, 25));
 
-    Bevel1 = addBevel(this, QRect(8, 8, 281, 473));
-    Label1 = addLabel(this, "Label1", QStringLiteral("New user"), 16, 24);
-    edNewUser = addEdit(this, "edNewUser", QRect(64, 24, 121, 21));
-    fitLabels({Label1}, edNewUser->x());
-    btnAddUser = addButton(this, "btnAddUser", QStringLiteral("&Add User"), QRect(200, 24, 81, 25));
-    btnDeleteUser = addButton(this, "btnDeleteUser", QStringLiteral("&Delete Selected"), QRect(80, 56, 97, 25));
+    m_userListView = new QListWidget(this);
+    m_userListView->setObjectName(QStringLiteral("lbUsers"));
+    m_userListView->setGeometry(16, 88, 265, 385);
+    m_userListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_userListView->setSortingEnabled(false);
+    m_userListView->setItemDelegate(new FixedHeightItems(m_userListView));
 
-    lbUsers = new QListWidget(this);
-    lbUsers->setObjectName(QStringLiteral("lbUsers"));
-    lbUsers->setGeometry(16, 88, 265, 385);
-    lbUsers->setSelectionMode(QAbstractItemView::SingleSelection);
-    lbUsers->setSortingEnabled(false);
-    lbUsers->setItemDelegate(new FixedHeightItems(lbUsers));
+    QPushButton* okButton = addButton(this, "OKBtn", QStringLiteral("OK"), QRect(300, 8, 75, 25));
+    QPushButton* cancelButton = addButton(this, "CancelBtn", QStringLiteral("Cancel"), QRect(300, 38, 75, 25));
+    connectOkCancel(this, okButton, cancelButton);
 
-    OKBtn = addButton(this, "OKBtn", QStringLiteral("OK"), QRect(300, 8, 75, 25));
-    CancelBtn = addButton(this, "CancelBtn", QStringLiteral("Cancel"), QRect(300, 38, 75, 25));
-    connectOkCancel(this, OKBtn, CancelBtn);
+    setTabOrder(okButton, cancelButton);
+    setTabOrder(cancelButton, m_newUserEdit);
+    setTabOrder(m_newUserEdit, addUserButton);
+    setTabOrder(addUserButton, m_userListView);
+    setTabOrder(m_userListView, deleteUserButton);
 
-    setTabOrder(OKBtn, CancelBtn);
-    setTabOrder(CancelBtn, edNewUser);
-    setTabOrder(edNewUser, btnAddUser);
-    setTabOrder(btnAddUser, lbUsers);
-    setTabOrder(lbUsers, btnDeleteUser);
-
-    connect(btnAddUser, &QPushButton::clicked, this, [this] { runHandler([this] { btnAddUserClick(); }); });
-    connect(btnDeleteUser, &QPushButton::clicked, this, [this] { runHandler([this] { btnDeleteUserClick(); }); });
+    connect(addUserButton, &QPushButton::clicked, this, [this] { runHandler([this] { onAddUserClicked(); }); });
+    connect(deleteUserButton, &QPushButton::clicked, this, [this] { runHandler([this] { onDeleteUserClicked(); }); });
+    setActivationHandler([this] { onActivated(); });
 }
 
-void UserMaintenanceDialog::formActivate() {
-    lbUsers->clear();
-    for (const std::string& name : userNames(m_form->userList)) {
-        lbUsers->addItem(QString::fromLatin1(name));
+void UserMaintenanceDialog::onActivated() {
+    m_userListView->clear();
+    for (const std::string& name : userNames(m_state.userList)) {
+        m_userListView->addItem(QString::fromLatin1(name));
     }
-    edNewUser->setFocus(Qt::ActiveWindowFocusReason);
+    m_newUserEdit->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void UserMaintenanceDialog::btnAddUserClick() {
-    const QString name = edNewUser->text();
-    const std::string bytes = editText(edNewUser);
+void UserMaintenanceDialog::onAddUserClicked() {
+    const QString name = m_newUserEdit->text();
+    const std::string bytes = editText(m_newUserEdit);
     if (!bytes.empty() && !isStorableUserName(bytes)) {
         showNoticeBox(UnstorableUserNameMessage);
         return;
     }
     // The file is written before anything is shown, so the list never holds a user the file lacks.
-    if (!addUser(m_form->userList, *m_form->ConfigIni, bytes)) {
+    if (!addUser(m_state.userList, *m_state.config, bytes)) {
         return;
     }
-    lbUsers->addItem(name);
+    m_userListView->addItem(name);
     showNoticeBox(PasswordSetToNameMessage);
 }
 
-void UserMaintenanceDialog::btnDeleteUserClick() {
-    const QList<QListWidgetItem*> selected = lbUsers->selectedItems();
+void UserMaintenanceDialog::onDeleteUserClicked() {
+    const QList<QListWidgetItem*> selected = m_userListView->selectedItems();
     if (selected.isEmpty()) {
         return;
     }
     QListWidgetItem* item = selected.front();
-    if (deleteUser(m_form->userList, *m_form->ConfigIni, item->text().toLatin1().toStdString(), *m_form)) {
+    if (deleteUser(m_state.userList, *m_state.config, item->text().toLatin1().toStdString(), m_operator)) {
         delete item;
     }
-}
-
-bool UserMaintenanceDialog::event(QEvent* event) {
-    const bool handled = QDialog::event(event);
-    if (runsActivationHandler(this, event)) {
-        runHandler([this] { formActivate(); });
-    }
-    return handled;
-}
-
-void UserMaintenanceDialog::showEvent(QShowEvent* event) {
-    centreOnScreen(this);
-    QDialog::showEvent(event);
 }

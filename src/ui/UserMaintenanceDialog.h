@@ -1,44 +1,33 @@
 // The "User maintenance" dialog: the administrator adds and deletes users.
 #pragma once
 
-#include <QDialog>
+#include "ui/ModalDialog.h"
 
-class QFrame;
-class QLabel;
+class Operator;
 class QLineEdit;
 class QListWidget;
-class QPushButton;
-class MainWindow;
+struct ProgramState;
 
-// Created once and reused. Each change reaches the main window's userList and the configuration file
-// at once; OK and Cancel only close the dialog.
-class UserMaintenanceDialog : public QDialog {
+// Created once and reused. Each change reaches the state's user list and the configuration file at once;
+// OK and Cancel only close the dialog.
+class UserMaintenanceDialog : public ModalDialog {
     Q_OBJECT
 public:
-    explicit UserMaintenanceDialog(MainWindow* form);
-
-    // Activation handler: refills lbUsers from userList and puts the focus into edNewUser.
-    void formActivate();
-    // Adds the user typed in edNewUser, with the name as password. Throws Error when the file cannot be
-    // written; nothing is changed then.
-    void btnAddUserClick();
-    // Deletes the selected user (never "admin"). Throws Error when the file cannot be written; the user
-    // then stays.
-    void btnDeleteUserClick();
-
-    QFrame* Bevel1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* edNewUser = nullptr;
-    QPushButton* btnAddUser = nullptr;
-    QPushButton* btnDeleteUser = nullptr;
-    QListWidget* lbUsers = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-
-protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    // Refusals are shown through op.
+    UserMaintenanceDialog(ProgramState& state, Operator& op, QWidget* parent);
 
 private:
-    MainWindow* m_form;
+    // Refills the list from the user list and puts the focus into the new-user field.
+    void onActivated();
+    // Adds the user typed in the new-user field, with the name as password. Throws Error when the file cannot
+    // be written; nothing is changed then.
+    void onAddUserClicked();
+    // Deletes the selected user (never "admin"). Throws Error when the file cannot be written; the user
+    // then stays.
+    void onDeleteUserClicked();
+
+    ProgramState& m_state;
+    Operator& m_operator;
+    QLineEdit* m_newUserEdit;
+    QListWidget* m_userListView;
 };

@@ -31,7 +31,6 @@ public:
     // Redraw suspension nests; the table redraws once when the outermost suspension ends.
     void beginUpdate();
     void endUpdate();
-    int updateDepth() const { return m_updateDepth; }
     int redrawCount() const { return m_redraws; }
 
 signals:

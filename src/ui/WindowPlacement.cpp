@@ -56,21 +56,21 @@ QRect keptOnScreen(QRect frame, const QScreen* home) {
 
 } // namespace
 
-WindowPlacement::WindowPlacement(QWidget* form) : m_form(form) {
-    m_form->installEventFilter(this);
+WindowPlacement::WindowPlacement(QWidget* window) : m_window(window) {
+    m_window->installEventFilter(this);
 }
 
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_form && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-        m_form->isVisible() && !(m_form->windowState() & SizeStates)) {
-        m_normal = outerRect(m_form->pos(), m_form->size());
+    if (watched == m_window && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        m_window->isVisible() && !(m_window->windowState() & SizeStates)) {
+        m_normal = outerRect(m_window->pos(), m_window->size());
         m_haveNormal = true;
     }
     return false;
 }
 
 PlacementScreen WindowPlacement::currentScreen() const {
-    const QScreen* screen = m_form->screen();
+    const QScreen* screen = m_window->screen();
     if (screen == nullptr) {
         return {0, 0, 96};
     }
@@ -79,19 +79,19 @@ PlacementScreen WindowPlacement::currentScreen() const {
 
 // The outer rectangle the window has, or returns to, in the normal state.
 PlacementRect WindowPlacement::normalRect() const {
-    if (!(m_form->windowState() & SizeStates)) {
-        return outerRect(m_form->pos(), m_form->size());
+    if (!(m_window->windowState() & SizeStates)) {
+        return outerRect(m_window->pos(), m_window->size());
     }
     if (m_haveNormal) {
         return m_normal;
     }
-    const QRect normal = m_form->normalGeometry();
-    const QPoint frameOffset = m_form->geometry().topLeft() - m_form->pos();
+    const QRect normal = m_window->normalGeometry();
+    const QPoint frameOffset = m_window->geometry().topLeft() - m_window->pos();
     return outerRect(normal.topLeft() - frameOffset, normal.size());
 }
 
 PlacementRecord WindowPlacement::currentPlacement() const {
-    const Qt::WindowStates state = m_form->windowState();
+    const Qt::WindowStates state = m_window->windowState();
     const bool minimized = state.testFlag(Qt::WindowMinimized);
     const bool maximized = state & (Qt::WindowMaximized | Qt::WindowFullScreen);
     PlacementRecord record;
@@ -105,15 +105,13 @@ PlacementRecord WindowPlacement::currentPlacement() const {
 
 void WindowPlacement::restore() {
     m_saved = false;
-    ProfileFile file(placementFilePath(), IniFileName);
+    ProfileFile file(placementFilePath(), PlacementFileName);
     const PlacementReading reading = readWindowPlacement(file, currentPlacement(), currentScreen());
     if (reading.versionAccepted) {
-        if ((Options & fpPosition) && reading.positionApplies) {
+        if (reading.positionApplies) {
             applyRecord(reading.record);
         }
-        if (Options & fpState) {
-            applyState(reading.state);
-        }
+        applyState(reading.state);
     }
     m_restored = true;
     // Qt has no maximised position to apply; the record keeps the standard one, as the window system would.
@@ -128,7 +126,7 @@ void WindowPlacement::applyRecord(const PlacementRecord& record) {
     // Stored values may span the whole integer range, so sizes and positions are worked out wide. As the window
     // system does, the window gets no more than the desktop's size; a far-off position stays far off and is
     // moved into the work area like any other.
-    const QSize desktop = m_form->screen() != nullptr ? m_form->screen()->virtualGeometry().size()
+    const QSize desktop = m_window->screen() != nullptr ? m_window->screen()->virtualGeometry().size()
                                                       : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     const auto clampWide = [](long long value, int low, int high) {
         return static_cast<int>(std::clamp<long long>(value, low, high));
@@ -140,51 +138,52 @@ void WindowPlacement::applyRecord(const PlacementRecord& record) {
     const QPoint requested(clampWide(static_cast<long long>(origin.x()) + r.left, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
                            clampWide(static_cast<long long>(origin.y()) + r.top, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     const QRect frame =
-        keptOnScreen(QRect(requested, client + QSize(FrameExtraWidth, FrameExtraHeight)), m_form->screen());
+        keptOnScreen(QRect(requested, client + QSize(FrameExtraWidth, FrameExtraHeight)), m_window->screen());
     const PlacementRect applied = outerRect(frame.topLeft(), client);
     if (applied == normalRect()) {
         return; // a repeated restore leaves an unchanged window alone
     }
     // Only a window in the normal state takes a new normal rectangle; restore runs before the first showing,
     // so the state set by an earlier restore is set again below without being seen.
-    if (m_form->windowState() & SizeStates) {
-        m_form->setWindowState(m_form->windowState() & ~SizeStates);
+    if (m_window->windowState() & SizeStates) {
+        m_window->setWindowState(m_window->windowState() & ~SizeStates);
     }
     // move() places the outer frame, as the stored rectangle means.
-    if (m_form->pos() != frame.topLeft()) {
-        m_form->move(frame.topLeft());
+    if (m_window->pos() != frame.topLeft()) {
+        m_window->move(frame.topLeft());
     }
-    if (m_form->size() != client) {
-        m_form->resize(client);
+    if (m_window->size() != client) {
+        m_window->resize(client);
     }
     m_normal = applied;
     m_haveNormal = true;
 }
 
 void WindowPlacement::applyState(PlacementShowState state) {
-    const Qt::WindowStates normal = m_form->windowState() & ~SizeStates;
-    if (!(m_form->windowState() & SizeStates)) {
+    const Qt::WindowStates normal = m_window->windowState() & ~SizeStates;
+    if (!(m_window->windowState() & SizeStates)) {
         m_normal = normalRect();
         m_haveNormal = true;
     }
     switch (state) {
     case PlacementShowState::Minimized: {
-        m_form->setWindowState(normal);
+        m_window->setWindowState(normal);
         // The program is minimised once the event loop runs; the window itself is not shown here, so a
         // start that ends before showing it stays without a window.
-        QWidget* form = m_form;
-        QTimer::singleShot(0, form, [form] { form->setWindowState(form->windowState() | Qt::WindowMinimized); });
+        QWidget* window = m_window;
+        QTimer::singleShot(0, window,
+                           [window] { window->setWindowState(window->windowState() | Qt::WindowMinimized); });
         return;
     }
     case PlacementShowState::Maximized:
-        m_form->setWindowState(normal | Qt::WindowMaximized);
+        m_window->setWindowState(normal | Qt::WindowMaximized);
         break;
     case PlacementShowState::Normal:
-        m_form->setWindowState(normal);
+        m_window->setWindowState(normal);
         break;
     }
-    if (m_form->isVisible()) {
-        m_form->update();
+    if (m_window->isVisible()) {
+        m_window->update();
     }
 }
 
@@ -202,7 +201,7 @@ void WindowPlacement::saveWith(bool visible) {
     if (!m_restored) {
         return;
     }
-    ProfileFile file(placementFilePath(), IniFileName);
+    ProfileFile file(placementFilePath(), PlacementFileName);
     writeWindowPlacement(file, currentPlacement(), currentScreen(), visible);
     m_saved = true;
 }

@@ -9,24 +9,14 @@ class QWidget;
 
 class WindowPlacement : public QObject {
 public:
-    // What a placement keeps.
-    enum Option { fpState = 1, fpPosition = 2, fpActiveControl = 4 };
-
-    // Settings; fixed for the program's one placement.
-    static constexpr const char* IniFileName = PlacementFileName;
-    static constexpr const char* IniSection = PlacementSection;
-    static constexpr int Options = fpState | fpPosition;
-    static constexpr int Version = PlacementVersion;
-    static constexpr bool Active = true;
-
-    // `form` owns this object; its moves and resizes are watched to know its normal rectangle while maximised.
-    explicit WindowPlacement(QWidget* form);
+    // `window` owns this object; its moves and resizes are watched to know its normal rectangle while maximised.
+    explicit WindowPlacement(QWidget* window);
 
     // Applies the stored position, size and state. Missing or unusable values leave the window as it is;
     // a minimised state is posted to the event loop. Never throws for the file's contents.
     void restore();
     // Writes the placement, once a restore has run. Throws Error "Unable to write to vurirazev.ini", and
-    // Saved stays false then.
+    // saved() stays false then.
     void save();
     // The save at the start of the window's destruction: only when no save followed the last restore, and
     // with "Visible" 1.
@@ -46,7 +36,7 @@ private:
     void applyRecord(const PlacementRecord& record);
     void applyState(PlacementShowState state);
 
-    QWidget* m_form;
+    QWidget* m_window;
     bool m_restored = false;
     bool m_saved = false;
     // The parts of the placement record that the window system does not keep.

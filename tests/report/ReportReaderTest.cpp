@@ -49,9 +49,8 @@ struct ReportCase {
     std::string report;
     Lines components; // rendered, in sorted order
     Lines log = {};   // "%P" stands for the report's path
-    std::string box = "";
+    std::optional<std::string> sampleNumberText = {}; // for the box; absent: the box keeps its text
     std::string sampleNumber = "";
-    std::string boxBefore = "";
     std::string date = "";
 };
 
@@ -68,8 +67,8 @@ const ReportCase Cases[] = {
      {"Illegal sample# [1234567]in file %P"}, "000000", "123456"},
     {"a blank after the colon is not a digit", "LIMSID: 4711\r\n", withEmptyBuckets({}),
      {"Illegal sample# [0 4711]in file %P"}, "000000", "000000"},
-    {"no sample line leaves the box alone", "LIMSID\r\n", withEmptyBuckets({}), {}, "typed", "", "typed"},
-    {"date is cut at its first colon", "REPORTDATE=2024-03-05 10:30\r\n", withEmptyBuckets({}), {}, "", "", "",
+    {"no sample line leaves the box alone", "LIMSID\r\n", withEmptyBuckets({}), {}, std::nullopt, ""},
+    {"date is cut at its first colon", "REPORTDATE=2024-03-05 10:30\r\n", withEmptyBuckets({}), {}, std::nullopt, "",
      "2024-03-05 10"},
     {"butane n-paraffins are renamed and summed into C4 and C<=5", Table + "BUTANE,N-PAR.,1.5,2.5\r\n",
      {"C<=5_TOTAL|1.5|2.5", "C>=6_TOTAL|0|0", "C4 n-Paraffins|1.5|2.5", "C4_TOTAL|1.5|2.5"}},
@@ -130,8 +129,7 @@ TEST(ReportReader, ReadsEachRuleAsWritten) {
         SCOPED_TRACE(c.what);
         std::string path = dir.write("report.csv", c.report);
         OperatorRecorder op;
-        std::string box = c.boxBefore;
-        ReportLoad load = loadReport(path, op, box);
+        ReportLoad load = loadReport(path, op);
         ASSERT_TRUE(load.sample);
         EXPECT_TRUE(load.opened);
         EXPECT_EQ(render(load.sample->components), c.components);
@@ -145,7 +143,7 @@ TEST(ReportReader, ReadsEachRuleAsWritten) {
         }
         EXPECT_EQ(op.log, log);
         EXPECT_TRUE(op.notices.empty());
-        EXPECT_EQ(box, c.box);
+        EXPECT_EQ(load.sampleNumberText, c.sampleNumberText);
         EXPECT_EQ(load.sample->sampleNumber, c.sampleNumber);
         EXPECT_EQ(load.sample->reportDate, c.date);
         EXPECT_EQ(load.sample->reportFileName, path);
@@ -155,8 +153,7 @@ TEST(ReportReader, ReadsEachRuleAsWritten) {
 TEST(ReportReader, EmptyFileGivesOnlyTheBuckets) {
     TempDir dir;
     OperatorRecorder op;
-    std::string box;
-    ReportLoad load = loadReport(dir.write("empty.csv", ""), op, box);
+    ReportLoad load = loadReport(dir.write("empty.csv", ""), op);
     EXPECT_TRUE(load.opened);
     EXPECT_EQ(render(load.sample->components), withEmptyBuckets({}));
 }
@@ -166,14 +163,13 @@ TEST(ReportReader, UnopenableFileGivesAnEmptySampleSilently) {
     for (const std::string& path : {dir.file("missing.csv"), dir.dir()}) {
         SCOPED_TRACE(path);
         OperatorRecorder op;
-        std::string box = "before";
-        ReportLoad load = loadReport(path, op, box);
+        ReportLoad load = loadReport(path, op);
         ASSERT_TRUE(load.sample);
         EXPECT_FALSE(load.opened);
         EXPECT_EQ(load.sample->components.count(), 0u);
         EXPECT_EQ(load.sample->reportFileName, path);
         EXPECT_TRUE(op.events.empty());
-        EXPECT_EQ(box, "before");
+        EXPECT_EQ(load.sampleNumberText, std::nullopt);
     }
 }
 

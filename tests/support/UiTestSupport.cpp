@@ -1,8 +1,6 @@
 #include "support/UiTestSupport.h"
 
 #include "base/Paths.h"
-#include "app/Startup.h"
-#include "ui/MainWindow.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -136,6 +134,6 @@ void ProgramFolder::writeConfig(const std::string& ftpLines, const std::string& 
     m_dir.write("VarloXfer.ini", "[ftp]\r\n" + ftpLines + "[users]\r\n" + userLines);
 }
 
-std::unique_ptr<MainWindow> ProgramFolder::start(const QStringList& arguments) {
-    return startProgram(arguments);
+std::unique_ptr<Program> ProgramFolder::start(const QStringList& arguments) {
+    return Program::start(arguments);
 }

@@ -1,6 +1,8 @@
-// Helpers for window tests: answering modal dialogs, and starting the program in a temporary folder.
+// Helpers for window tests: finding widgets by object name, answering modal dialogs, and starting the program
+// in a temporary folder.
 #pragma once
 
+#include "app/Program.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -14,7 +16,18 @@
 #include <memory>
 #include <string>
 
-class MainWindow;
+// The one descendant of parent of class T with this object name, as the outside world names the widget. A test
+// that asks for a widget that is not there, or that is there more than once, stops with a message instead of
+// reaching a wrong one.
+template <class T>
+T* child(const QObject* parent, const char* objectName) {
+    const QList<T*> found = parent->findChildren<T*>(QString::fromLatin1(objectName));
+    if (found.size() != 1) {
+        qFatal("%d widgets of class %s named \"%s\" in \"%s\"", static_cast<int>(found.size()),
+               T::staticMetaObject.className(), objectName, qPrintable(parent->objectName()));
+    }
+    return found.front();
+}
 
 // Answers modal windows as an operator would. Each arm() queues one answer; answers are given in order,
 // each to the first modal widget that matches. An answer that finds no match in time closes whatever
@@ -61,7 +74,7 @@ public:
     void writeConfig(const std::string& ftpLines, const std::string& userLines = "admin=admin\r\n") const;
 
     // Runs the program's start-up with these arguments; null when start-up refused.
-    std::unique_ptr<MainWindow> start(const QStringList& arguments);
+    std::unique_ptr<Program> start(const QStringList& arguments);
 
 private:
     TempDir m_dir;

@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "ftp/FtpClient.h"
+#include "ftp/FtpSettings.h"
 #include "mapping/MappingList.h"
 #include "report/Sample.h"
 #include "support/FtpDaemons.h"
@@ -37,17 +38,18 @@ protected:
         m_sample.reportFileName = m_dir.write("report.csv", "LIMSID,123456\r\n");
         m_sample.components.add("BENZENE", {0.6, 0.8512});
         m_map.set("BENZENE", "BZ");
-        m_ftp.host = "127.0.0.1";
-        m_ftp.port = m_server.port();
-        m_ftp.username = m_server.user();
-        m_ftp.password = m_server.password();
+        m_settings.host = "127.0.0.1";
+        m_settings.port = m_server.port();
+        m_settings.username = m_server.user();
+        m_settings.password = m_server.password();
+        m_settings.remoteFileName = "VAA5559A.DAT";
+        m_settings.copyToDir = m_dir.dir();
         m_in.sample = &m_sample;
         m_in.userList = &m_users;
         m_in.fieldMap = &m_map;
         m_in.fieldMap2 = &m_map2;
         m_in.transferFilePath = m_dir.file("varlodata.dat");
-        m_in.remoteFileName = "VAA5559A.DAT";
-        m_in.copyToDir = m_dir.dir();
+        m_in.settings = &m_settings;
         m_in.ftp = &m_ftp;
     }
 
@@ -57,6 +59,7 @@ protected:
     std::vector<std::string> m_users = {"admin=admin", "op=secret"};
     MappingList m_map;
     MappingList m_map2;
+    FtpSettings m_settings;
     FtpClient m_ftp;
     TransmitInputs m_in;
     RecordingScreen m_screen;
@@ -105,8 +108,24 @@ TEST_F(TransmitCommandTest, WaysOutBeforeTheUploadSendNothingAndEndWithTheButton
     EXPECT_TRUE(m_server.storedNames().empty());
 }
 
+// The records and the archive copy carry the number that passed the length check, whatever the box says later.
+TEST_F(TransmitCommandTest, TheSampleNumberIsReadOnce) {
+    class ChangingBox : public RecordingScreen {
+    public:
+        std::string sampleNumberText() override { return m_reads++ == 0 ? "123456" : "654321"; }
+
+    private:
+        int m_reads = 0;
+    };
+    ChangingBox screen;
+    runTransmitCommand(screen, m_in);
+    EXPECT_EQ(m_server.readStored("VAA5559A.DAT"), "12345612955WBZ  +000008512  op\r\n"
+                                                   "12345612955LBZ  +000006000  op\r\n");
+    EXPECT_EQ(screen.events.at(4), "log Copied " + m_sample.reportFileName + " to " + m_dir.dir() + "123456.csv");
+}
+
 TEST_F(TransmitCommandTest, AnFtpErrorComesAfterTheClientWasDisconnectedAndTheButtonEnabled) {
-    m_ftp.password = "wrong@password";
+    m_settings.password = "wrong@password";
     try {
         runTransmitCommand(m_screen, m_in);
         FAIL() << "no error";

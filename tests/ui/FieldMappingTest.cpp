@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -23,7 +24,8 @@ class FieldMappingTest : public QObject {
     };
 
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MainWindow> m_form;
+    std::unique_ptr<Program> m_program;
+    MainWindow* mainWindow() const { return &m_program->mainWindow(); }
 
     // Starts the program on a small report (rows C<=5_TOTAL, C>=6_TOTAL, CUMENE, PROPANE, XYLENE) with these
     // mapping files, and shows its window.
@@ -40,17 +42,19 @@ class FieldMappingTest : public QObject {
                                                            "PROPANE,N-PAR.,1.5,2.5\r\n"
                                                            "XYLENE,AROM.,3.0,4.0\r\n"
                                                            "CUMENE,AROM.,1.0,2.0\r\n");
-        m_form = m_folder->start({QString::fromLatin1(report)});
-        if (!m_form) {
+        m_program = m_folder->start({QString::fromLatin1(report)});
+        if (!m_program) {
             return false;
         }
-        m_form->show();
-        return QTest::qWaitForWindowExposed(m_form.get());
+        mainWindow()->show();
+        return QTest::qWaitForWindowExposed(mainWindow());
     }
 
+    ValueTableWidget* table() const { return child<ValueTableWidget>(mainWindow(), "ValueTable"); }
+
     int rowOf(const QString& name) const {
-        for (int r = 1; r < m_form->ValueTable->gridRowCount(); ++r) {
-            if (m_form->ValueTable->cell(0, r) == name) {
+        for (int r = 1; r < table()->gridRowCount(); ++r) {
+            if (table()->cell(0, r) == name) {
                 return r;
             }
         }
@@ -59,7 +63,7 @@ class FieldMappingTest : public QObject {
 
     // Clicks the cell as the operator would; data row r is row r - 1 of the widget below its header.
     void clickCell(int row, int col) {
-        ValueTableWidget* t = m_form->ValueTable;
+        ValueTableWidget* t = table();
         if (row == 0) {
             QHeaderView* header = t->horizontalHeader();
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
@@ -75,9 +79,9 @@ class FieldMappingTest : public QObject {
     static void answer(Seen* seen, std::function<void(FieldMappingDialog*)> act) {
         ModalAnswerer::arm<FieldMappingDialog>([seen, act](FieldMappingDialog* d) {
             seen->dialog = d;
-            seen->field = d->LblFieldName->text();
-            seen->name1 = d->VarloName->text();
-            seen->name2 = d->VarloName2->text();
+            seen->field = child<QLabel>(d, "LblFieldName")->text();
+            seen->name1 = child<QLineEdit>(d, "VarloName")->text();
+            seen->name2 = child<QLineEdit>(d, "VarloName2")->text();
             act(d);
         });
     }
@@ -87,12 +91,12 @@ class FieldMappingTest : public QObject {
         QTest::keyClicks(edit, text);
     }
 
-    QColor color(int row, int col) const { return m_form->ValueTable->cellColor(col, row); }
-    QColor window() const { return m_form->ValueTable->windowColor(); }
+    QColor color(int row, int col) const { return table()->cellColor(col, row); }
+    QColor window() const { return table()->windowColor(); }
 
 private slots:
     void init() {
-        m_form.reset();
+        m_program.reset();
         m_folder.reset(); // before the next folder takes over the executable's folder
         ModalAnswerer::reset();
         m_folder = std::make_unique<ProgramFolder>();
@@ -101,7 +105,7 @@ private slots:
     void cleanup() {
         QVERIFY(ModalAnswerer::idle());
         QCOMPARE(ModalAnswerer::timeOuts(), 0);
-        m_form.reset();
+        m_program.reset();
         m_folder.reset();
     }
 
@@ -141,13 +145,18 @@ private slots:
                 QCOMPARE(button->text(), c.text);
             }
         }
-        for (QLabel* label : {d.Label1, d.Label3, d.Label2}) {
-            QVERIFY2(label->geometry().right() < d.VarloName->x(), qPrintable(label->text())); // none hidden
+        auto* targetName = child<QLineEdit>(&d, "VarloName");
+        for (const char* name : {"Label1", "Label3", "Label2"}) {
+            QLabel* label = child<QLabel>(&d, name);
+            QVERIFY2(label->geometry().right() < targetName->x(), qPrintable(label->text())); // none hidden
         }
-        QVERIFY(qobject_cast<QFrame*>(d.Bevel1));
-        QVERIFY(d.OKBtn->isDefault());
-        QVERIFY(!d.CancelBtn->isDefault() && !d.BtnDelete->isDefault());
-        QWidget* chain[] = {d.OKBtn, d.CancelBtn, d.VarloName, d.BtnDelete, d.VarloName2};
+        QVERIFY(child<QFrame>(&d, "Bevel1"));
+        auto* ok = child<QPushButton>(&d, "OKBtn");
+        auto* cancel = child<QPushButton>(&d, "CancelBtn");
+        auto* deleteButton = child<QPushButton>(&d, "BtnDelete");
+        QVERIFY(ok->isDefault());
+        QVERIFY(!cancel->isDefault() && !deleteButton->isDefault());
+        QWidget* chain[] = {ok, cancel, targetName, deleteButton, child<QLineEdit>(&d, "VarloName2")};
         for (size_t i = 0; i + 1 < std::size(chain); ++i) {
             QCOMPARE(chain[i]->nextInFocusChain(), chain[i + 1]);
         }
@@ -191,18 +200,20 @@ private slots:
              },
              "ABC"},
         };
+        auto* targetName = child<QLineEdit>(&d, "VarloName");
+        auto* targetName2 = child<QLineEdit>(&d, "VarloName2");
         for (const auto& c : cases) {
             d.prefill("NAME", c.prefill, c.prefill);
-            c.act(d.VarloName);
-            QVERIFY2(d.VarloName->text() == c.expected, c.what);
-            QCOMPARE(d.VarloName2->text(), c.prefill); // the other edit is untouched
+            c.act(targetName);
+            QVERIFY2(targetName->text() == c.expected, c.what);
+            QCOMPARE(targetName2->text(), c.prefill); // the other edit is untouched
         }
     }
 
     void headerRowAndEmptyRowOpenNothing() {
         QVERIFY(start("A=B\n", nullptr));
-        const int emptyRow = m_form->ValueTable->gridRowCount() - 1;
-        QCOMPARE(m_form->ValueTable->cell(0, emptyRow), QString());
+        const int emptyRow = table()->gridRowCount() - 1;
+        QCOMPARE(table()->cell(0, emptyRow), QString());
         for (int row : {0, emptyRow}) {
             bool opened = false;
             ModalAnswerer::arm<FieldMappingDialog>(
@@ -223,15 +234,15 @@ private slots:
 
     void aNameWithATabIsRefusedWithAMessage() {
         QVERIFY(start("XYLENE\tXY\r\n", nullptr));
-        const int row = m_form->ValueTable->gridRowCount() - 1;
-        m_form->ValueTable->setCell(0, row, QStringLiteral("BEN\tZENE")); // a report may hold such a name
+        const int row = table()->gridRowCount() - 1;
+        table()->setCell(0, row, QStringLiteral("BEN\tZENE")); // a report may hold such a name
         QString text;
         ModalAnswerer::acceptMessageBox(&text);
         clickCell(row, 0);
         QTRY_VERIFY(ModalAnswerer::idle());
         QVERIFY(text.startsWith(QStringLiteral("A component name with a TAB cannot be mapped")));
         QCOMPARE(m_folder->read("Fields.txt"), std::string("XYLENE\tXY\r\n"));
-        QCOMPARE(m_form->fieldMap.count(), size_t(1));
+        QCOMPARE(m_program->state().fieldMap.count(), size_t(1));
     }
 
     // The lower-case line is found for the row's upper-case name and rewritten in the row's spelling, in place.
@@ -241,7 +252,8 @@ private slots:
         QCOMPARE(color(row, 0), ValueTableWidget::Aqua);
         QCOMPARE(color(row, 2), window());
         Seen seen;
-        answer(&seen, [](FieldMappingDialog* d) { QTest::keyClick(d->VarloName, Qt::Key_Return); }); // OK is the default
+        // OK is the default button.
+        answer(&seen, [](FieldMappingDialog* d) { QTest::keyClick(child<QLineEdit>(d, "VarloName"), Qt::Key_Return); });
         clickCell(row, 2);
         QVERIFY(ModalAnswerer::idle());
         QCOMPARE(seen.field, QStringLiteral("PROPANE"));
@@ -258,8 +270,8 @@ private slots:
         const int row = rowOf("XYLENE");
         Seen first, second, third;
         answer(&first, [](FieldMappingDialog* d) {
-            retype(d->VarloName, "NEW");
-            d->OKBtn->click();
+            retype(child<QLineEdit>(d, "VarloName"), "NEW");
+            child<QPushButton>(d, "OKBtn")->click();
         });
         clickCell(row, 0);
         QCOMPARE(first.name1, QStringLiteral("X1"));
@@ -267,30 +279,31 @@ private slots:
         QCOMPARE(m_folder->read("Fields.txt"), std::string("XYLENE\tNEW\r\nxylene\tX2\r\n"));
         QCOMPARE(m_folder->read("Fields2.txt"), std::string("XYLENE\tY1\r\nXYLENE\tY2\r\n"));
         // The next transmission reads these lists: the change is there without a restart.
-        QCOMPARE(m_form->fieldMap.value("XYLENE"), std::string("NEW"));
+        QCOMPARE(m_program->state().fieldMap.value("XYLENE"), std::string("NEW"));
 
-        answer(&second, [](FieldMappingDialog* d) { QTest::mouseClick(d->BtnDelete, Qt::LeftButton); });
+        answer(&second,
+               [](FieldMappingDialog* d) { QTest::mouseClick(child<QPushButton>(d, "BtnDelete"), Qt::LeftButton); });
         clickCell(row, 1);
         QCOMPARE(second.name1, QStringLiteral("NEW"));
         QCOMPARE(m_folder->read("Fields.txt"), std::string("xylene\tX2\r\n"));
         QCOMPARE(m_folder->read("Fields2.txt"), std::string("XYLENE\tY2\r\n"));
         QCOMPARE(color(row, 1), window());
 
-        answer(&third, [](FieldMappingDialog* d) { d->CancelBtn->click(); });
+        answer(&third, [](FieldMappingDialog* d) { child<QPushButton>(d, "CancelBtn")->click(); });
         clickCell(row, 1);
         QCOMPARE(third.name1, QStringLiteral("X2"));
         QCOMPARE(third.name2, QStringLiteral("Y2"));
         // One dialog for the whole run.
-        QCOMPARE(first.dialog, m_form->OKRightDlg);
-        QCOMPARE(third.dialog, m_form->OKRightDlg);
-        QCOMPARE(m_form->findChildren<FieldMappingDialog*>().size(), 1);
+        QCOMPARE(first.dialog, child<FieldMappingDialog>(mainWindow(), "TOKRightDlg"));
+        QCOMPARE(third.dialog, first.dialog);
+        QCOMPARE(mainWindow()->findChildren<FieldMappingDialog*>().size(), 1);
     }
 
     void longAndBlankTargetNamesAreKept() {
         QVERIFY(start("", "CUMENE\tSIXCHR\r\n"));
         // A six-character name from the file is shown whole and written back whole.
         Seen seen;
-        answer(&seen, [](FieldMappingDialog* d) { d->OKBtn->click(); });
+        answer(&seen, [](FieldMappingDialog* d) { child<QPushButton>(d, "OKBtn")->click(); });
         clickCell(rowOf("CUMENE"), 3);
         QCOMPARE(seen.name2, QStringLiteral("SIXCHR"));
         QCOMPARE(m_folder->read("Fields2.txt"), std::string("CUMENE\tSIXCHR\r\n"));
@@ -299,8 +312,8 @@ private slots:
         const int row = rowOf("PROPANE");
         QCOMPARE(color(row, 0), window());
         answer(&seen, [](FieldMappingDialog* d) {
-            QTest::keyClicks(d->VarloName, "  ");
-            d->OKBtn->click();
+            QTest::keyClicks(child<QLineEdit>(d, "VarloName"), "  ");
+            child<QPushButton>(d, "OKBtn")->click();
         });
         clickCell(row, 0);
         QCOMPARE(m_folder->read("Fields.txt"), std::string("PROPANE\t  \r\n"));
@@ -310,9 +323,9 @@ private slots:
     void deleteOnAnUnmappedRowRewritesBothFilesAndClearsTheCell() {
         QVERIFY(start("XYLENE\tXY", "A=B\n"));
         const int row = rowOf("CUMENE");
-        m_form->ValueTable->setCellColor(1, row, ValueTableWidget::Aqua);
+        table()->setCellColor(1, row, ValueTableWidget::Aqua);
         Seen seen;
-        answer(&seen, [](FieldMappingDialog* d) { d->BtnDelete->click(); });
+        answer(&seen, [](FieldMappingDialog* d) { child<QPushButton>(d, "BtnDelete")->click(); });
         clickCell(row, 1);
         QCOMPARE(seen.name1, QString());
         QCOMPARE(seen.name2, QString());
@@ -330,24 +343,24 @@ private slots:
             const char* what;
             std::function<void(FieldMappingDialog*)> close;
         } ways[] = {
-            {"Cancel", [](FieldMappingDialog* d) { d->CancelBtn->click(); }},
-            {"Esc", [](FieldMappingDialog* d) { QTest::keyClick(d->VarloName, Qt::Key_Escape); }},
+            {"Cancel", [](FieldMappingDialog* d) { child<QPushButton>(d, "CancelBtn")->click(); }},
+            {"Esc", [](FieldMappingDialog* d) { QTest::keyClick(child<QLineEdit>(d, "VarloName"), Qt::Key_Escape); }},
             {"close box", [](FieldMappingDialog* d) { d->close(); }},
         };
         for (const auto& way : ways) {
             Seen seen;
             answer(&seen, [&way](FieldMappingDialog* d) {
-                d->VarloName->selectAll();
-                QTest::keyClick(d->VarloName, Qt::Key_Delete);
-                retype(d->VarloName2, "NEW");
+                child<QLineEdit>(d, "VarloName")->selectAll();
+                QTest::keyClick(child<QLineEdit>(d, "VarloName"), Qt::Key_Delete);
+                retype(child<QLineEdit>(d, "VarloName2"), "NEW");
                 way.close(d);
             });
             clickCell(row, 0);
             QVERIFY2(seen.dialog, way.what);
             QVERIFY2(m_folder->read("Fields.txt") == fields, way.what);
             QVERIFY2(m_folder->read("Fields2.txt") == fields2, way.what);
-            QCOMPARE(m_form->fieldMap.value("XYLENE"), std::string("XY"));
-            QCOMPARE(m_form->fieldMap2.value("XYLENE"), std::string("X2"));
+            QCOMPARE(m_program->state().fieldMap.value("XYLENE"), std::string("XY"));
+            QCOMPARE(m_program->state().fieldMap2.value("XYLENE"), std::string("X2"));
             QCOMPARE(color(row, 0), ValueTableWidget::Aqua);
         }
     }
@@ -379,9 +392,9 @@ private slots:
             Seen seen;
             QString notice;
             answer(&seen, [](FieldMappingDialog* d) {
-                QTest::keyClicks(d->VarloName, "CU");
-                QTest::keyClicks(d->VarloName2, "CU2");
-                d->OKBtn->click();
+                QTest::keyClicks(child<QLineEdit>(d, "VarloName"), "CU");
+                QTest::keyClicks(child<QLineEdit>(d, "VarloName2"), "CU2");
+                child<QPushButton>(d, "OKBtn")->click();
             });
             ModalAnswerer::acceptMessageBox(&notice);
             clickCell(rowOf("CUMENE"), 0);
@@ -389,7 +402,7 @@ private slots:
             QVERIFY2(notice == QString::fromLatin1("Could not save " + path), kind.what);
             QVERIFY2(kind.untouched(path), kind.what);
             QCOMPARE(m_folder->read("Fields2.txt"), std::string("CUMENE\tCU2\r\n"));
-            QCOMPARE(m_form->fieldMap.value("CUMENE"), std::string("CU"));
+            QCOMPARE(m_program->state().fieldMap.value("CUMENE"), std::string("CU"));
             QCOMPARE(color(rowOf("CUMENE"), 0), ValueTableWidget::Aqua);
             QCOMPARE(ModalAnswerer::timeOuts(), 0);
         }

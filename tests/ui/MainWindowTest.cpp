@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,7 +20,7 @@ class MainWindowTest : public QObject {
 
 private:
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MainWindow> startWithConfig() {
+    std::unique_ptr<Program> startWithConfig() {
         m_folder->writeConfig("host=127.0.0.1\r\n");
         return m_folder->start({QString::fromLatin1(m_folder->path("missing-report.txt"))});
     }
@@ -58,8 +59,8 @@ private slots:
             }
             QString text;
             ModalAnswerer::acceptMessageBox(&text);
-            auto form = m_folder->start(c.args);
-            QVERIFY2(!form, c.what);
+            auto program = m_folder->start(c.args);
+            QVERIFY2(!program, c.what);
             QCOMPARE(text, QString::fromLatin1(c.message));
         }
         // The window was never shown, so nothing of its placement is saved.
@@ -72,66 +73,79 @@ private slots:
         for (int i = 0; i < 40; ++i) {
             report += "ROW" + std::to_string(i) + ",x,1\r\n";
         }
-        auto form = m_folder->start({QString::fromLatin1(m_folder->write("report.txt", report))});
+        auto program = m_folder->start({QString::fromLatin1(m_folder->write("report.txt", report))});
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
+        auto* memo = child<QPlainTextEdit>(form, "Memo1");
         form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Memo1));
-        QScrollBar* bar = form->Memo1->verticalScrollBar();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(memo));
+        QScrollBar* bar = memo->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
         QCOMPARE(bar->value(), bar->maximum());
-        QVERIFY2(form->Memo1->toPlainText().endsWith(QStringLiteral("Bad weight[X] for component [ROW39]\n")), qPrintable(form->Memo1->toPlainText().right(80)));
+        QVERIFY2(memo->toPlainText().endsWith(QStringLiteral("Bad weight[X] for component [ROW39]\n")),
+                 qPrintable(memo->toPlainText().right(80)));
     }
 
     void startupTakesDefaultsAndShowsTwentyRowsForAMissingReport() {
         m_folder->write("VarloXfer.ini", "[FTP]\r\ncopyto=\r\n[Users]\r\nAdmin=pw\r\nbob=\r\n");
-        auto form = m_folder->start({QString::fromLatin1(m_folder->path("no such report.txt"))});
-        QVERIFY(form);
-        QCOMPARE(form->copyToDir, std::string());
-        QCOMPARE(form->remoteFileName, std::string("VAA5559A.DAT"));
-        QCOMPARE(form->userList, (std::vector<std::string>{"Admin=pw", "bob="}));
-        QCOMPARE(form->ValueTable->gridRowCount(), 20);
-        QCOMPARE(form->ValueTable->cell(0, 0), QStringLiteral("Component"));
-        QCOMPARE(form->ValueTable->cell(3, 0), QStringLiteral("Other"));
-        QCOMPARE(form->edSampleNr->text(), QString());
-        QVERIFY(form->Memo1->toPlainText().isEmpty());
+        auto program = m_folder->start({QString::fromLatin1(m_folder->path("no such report.txt"))});
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
+        QCOMPARE(program->state().ftp.copyToDir, std::string());
+        QCOMPARE(program->state().ftp.remoteFileName, std::string("VAA5559A.DAT"));
+        QCOMPARE(program->state().userList, (std::vector<std::string>{"Admin=pw", "bob="}));
+        auto* table = child<ValueTableWidget>(form, "ValueTable");
+        QCOMPARE(table->gridRowCount(), 20);
+        QCOMPARE(table->cell(0, 0), QStringLiteral("Component"));
+        QCOMPARE(table->cell(3, 0), QStringLiteral("Other"));
+        QCOMPARE(child<QLineEdit>(form, "edSampleNr")->text(), QString());
+        QVERIFY(child<QPlainTextEdit>(form, "Memo1")->toPlainText().isEmpty());
     }
 
     void controlsCarryTheirNamesAndCaptions() {
-        auto form = startWithConfig();
+        auto program = startWithConfig();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
         QCOMPARE(form->windowTitle(), QStringLiteral("Varlo Data Transfer"));
+        QCOMPARE(form->objectName(), QStringLiteral("Form1"));
         QCOMPARE(form->findChild<QPushButton*>("BtnFtpSend")->text(), QStringLiteral("&Transmit"));
         QCOMPARE(form->findChild<QPushButton*>("btnChangePwd")->text(), QStringLiteral("Change &Password"));
         QCOMPARE(form->findChild<QPushButton*>("btnMaintenance")->text(), QStringLiteral("&User maintenance"));
         QCOMPARE(form->findChild<QGroupBox*>("GroupBox2")->title(), QStringLiteral("Sample values"));
+        QCOMPARE(form->findChild<QLabel*>("Label1", Qt::FindDirectChildrenOnly)->text(), QStringLiteral("Sample #"));
         QVERIFY(form->findChild<QLineEdit*>("edSampleNr"));
         QVERIFY(form->findChild<ValueTableWidget*>("ValueTable"));
         QCOMPARE(form->size(), QSize(588, 575));
-        QCOMPARE(form->Memo1->geometry(), QRect(0, 470, 586, 105));
+        QCOMPARE(child<QPlainTextEdit>(form, "Memo1")->geometry(), QRect(0, 470, 586, 105));
     }
 
     void appendLogAddsLinesAndKeepsTheNewestInView() {
-        auto form = startWithConfig();
+        auto program = startWithConfig();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
+        auto* memo = child<QPlainTextEdit>(form, "Memo1");
         form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(form));
         form->appendLog("first");
-        QCOMPARE(Lines(form->Memo1), (QStringList{"first", ""}));
+        QCOMPARE(Lines(memo), (QStringList{"first", ""}));
         form->appendLog("second");
-        QCOMPARE(Lines(form->Memo1), (QStringList{"first", "second", ""}));
+        QCOMPARE(Lines(memo), (QStringList{"first", "second", ""}));
 
         for (int i = 0; i < 50; ++i) {
             form->appendLog("line " + std::to_string(i));
         }
-        QScrollBar* bar = form->Memo1->verticalScrollBar();
+        QScrollBar* bar = memo->verticalScrollBar();
         bar->setValue(0);
         form->appendLog("latest");
         QCOMPARE(bar->value(), bar->maximum());
-        QVERIFY(form->Memo1->textCursor().atEnd());
+        QVERIFY(memo->textCursor().atEnd());
 
         // Characters typed at the end of the last line stay on their line.
-        form->Memo1->moveCursor(QTextCursor::End);
-        QTest::keyClicks(form->Memo1, "typed");
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo, "typed");
         form->appendLog("after typing");
-        QStringList lines = Lines(form->Memo1);
+        QStringList lines = Lines(memo);
         QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"typed", "after typing"}));
     }
 
@@ -148,10 +162,14 @@ private slots:
         QString text, title;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         ModalAnswerer::acceptMessageBox(&text, &title, &icon);
+        // The error ends the handler, not its caller: the program goes on after the box is closed.
         bool after = false;
-        runHandler([] { throw Error("Socket Error # 10061\r\nConnection refused"); });
-        after = true;
-        QVERIFY(after);
+        try {
+            runHandler([] { throw Error("Socket Error # 10061\r\nConnection refused"); });
+            after = true;
+        } catch (...) {
+        }
+        QVERIFY2(after, "the error escaped runHandler");
         QCOMPARE(text, QStringLiteral("Socket Error # 10061\r\nConnection refused."));
         QCOMPARE(title, applicationTitle());
         QCOMPARE(icon, QMessageBox::Critical);
@@ -170,10 +188,12 @@ private slots:
     }
 
     void focusReturnsToTheLogPaneAfterANotice() {
-        auto form = startWithConfig();
+        auto program = startWithConfig();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
         form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        form->BtnFtpSend->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        child<QPushButton>(form, "BtnFtpSend")->setFocus();
         // The box stands in the middle of the screen, wherever the main window is.
         form->move(0, 0);
         QPoint centre;
@@ -182,7 +202,7 @@ private slots:
             box->accept();
         });
         form->showNotice("hello");
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Memo1));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child<QPlainTextEdit>(form, "Memo1")));
         QVERIFY2((centre - form->screen()->geometry().center()).manhattanLength() <= 2,
                  qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
     }
@@ -190,37 +210,47 @@ private slots:
     // Coming back from another program is no activation from another of the program's windows: the focus
     // stays where the operator left it.
     void returningFromAnotherProgramKeepsTheFocus() {
-        auto form = startWithConfig();
+        auto program = startWithConfig();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
+        QWidget* memo = child<QPlainTextEdit>(form, "Memo1");
+        QWidget* sampleNumber = child<QLineEdit>(form, "edSampleNr");
         form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Memo1));
-        form->edSampleNr->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTRY_COMPARE(QApplication::focusWidget(), memo);
+        sampleNumber->setFocus();
         QApplication::setActiveWindow(nullptr);
-        QApplication::setActiveWindow(form.get());
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->edSampleNr));
+        QApplication::setActiveWindow(form);
+        QCOMPARE(QApplication::focusWidget(), sampleNumber);
         // A window of the program in between still counts.
         ModalAnswerer::acceptMessageBox();
         form->showNotice("hello");
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Memo1));
+        QTRY_COMPARE(QApplication::focusWidget(), memo);
     }
 
     void resizingStretchesTheTableAndKeepsTheLogPaneAtTheBottom() {
-        auto form = startWithConfig();
+        auto program = startWithConfig();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
+        auto* table = child<ValueTableWidget>(form, "ValueTable");
+        auto* group = child<QGroupBox>(form, "GroupBox2");
         form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        int column0 = form->ValueTable->columnWidth(0);
-        QRect frame = form->GroupBox2->geometry();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        int column0 = table->columnWidth(0);
+        QRect frame = group->geometry();
         form->resize(788, 675);
-        QTRY_COMPARE(form->GroupBox2->geometry(), QRect(frame.x(), frame.y(), frame.width() + 200, frame.height() + 100));
-        QCOMPARE(form->Memo1->geometry(), QRect(0, 675 - 105, 786, 105));
-        QTRY_COMPARE(form->ValueTable->columnWidth(0), column0 + 200);
-        QCOMPARE(form->ValueTable->columnWidth(1), 89);
-        QCOMPARE(form->BtnFtpSend->geometry(), QRect(224, 8, 73, 25));
+        QTRY_COMPARE(group->geometry(), QRect(frame.x(), frame.y(), frame.width() + 200, frame.height() + 100));
+        QCOMPARE(child<QPlainTextEdit>(form, "Memo1")->geometry(), QRect(0, 675 - 105, 786, 105));
+        QTRY_COMPARE(table->columnWidth(0), column0 + 200);
+        QCOMPARE(table->columnWidth(1), 89);
+        QCOMPARE(child<QPushButton>(form, "BtnFtpSend")->geometry(), QRect(224, 8, 73, 25));
     }
 
     void redrawSuspensionNests() {
-        auto form = startWithConfig();
-        ValueTableWidget* t = form->ValueTable;
+        auto program = startWithConfig();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
+        auto* t = child<ValueTableWidget>(form, "ValueTable");
         int before = t->redrawCount();
         t->beginUpdate();
         t->beginUpdate();

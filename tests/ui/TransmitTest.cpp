@@ -30,7 +30,8 @@ private:
 
     std::unique_ptr<VsftpdDaemon> m_server;
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MainWindow> m_form;
+    std::unique_ptr<Program> m_program;
+    MainWindow* mainWindow() const { return &m_program->mainWindow(); }
     QStringList m_notices;
 
     void start(const std::string& report = Report, const std::string& copyTo = "archive",
@@ -43,27 +44,29 @@ private:
         m_folder->write("Fields2.txt", "BENZENE\tBZ2\r\n");
         mkdir(m_folder->path("archive").c_str(), 0755);
         std::string path = m_folder->write("report.csv", report);
-        m_form = m_folder->start({QString::fromLatin1(path)});
-        QVERIFY(m_form);
-        m_form->FtpClient.port = m_server->port();
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_program = m_folder->start({QString::fromLatin1(path)});
+        QVERIFY(m_program);
+        m_program->state().ftp.port = m_server->port();
+        mainWindow()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mainWindow()));
     }
 
     // Presses Transmit and answers the login dialog, then whatever `then` arms (a notice, an error box).
     void transmit(const QString& user, const QString& password, bool ok = true,
                   const std::function<void()>& then = {}) {
         ModalAnswerer::arm<LoginDialog>([user, password, ok](LoginDialog* dlg) {
-            dlg->edUser->setText(user);
-            dlg->password->setText(password);
+            child<QLineEdit>(dlg, "edUser")->setText(user);
+            child<QLineEdit>(dlg, "Password")->setText(password);
             ok ? dlg->accept() : dlg->reject();
         });
         if (then) {
             then();
         }
-        QTest::mouseClick(m_form->BtnFtpSend, Qt::LeftButton);
+        QTest::mouseClick(transmitButton(), Qt::LeftButton);
         QVERIFY(ModalAnswerer::idle());
     }
+    QPushButton* transmitButton() const { return child<QPushButton>(mainWindow(), "BtnFtpSend"); }
+    LoginDialog* loginDialog() const { return child<LoginDialog>(mainWindow(), "TPasswordDlg"); }
     void expectNotice() {
         ModalAnswerer::arm<QMessageBox>([this](QMessageBox* box) {
             m_notices << box->text();
@@ -71,7 +74,7 @@ private:
         });
     }
     QStringList log() const {
-        QStringList lines = m_form->Memo1->toPlainText().split(QLatin1Char('\n'));
+        QStringList lines = child<QPlainTextEdit>(mainWindow(), "Memo1")->toPlainText().split(QLatin1Char('\n'));
         lines.removeAll(QString());
         return lines;
     }
@@ -89,10 +92,10 @@ private slots:
     }
     void cleanup() {
         QCOMPARE(ModalAnswerer::timeOuts(), 0);
-        QVERIFY(m_form);
-        QVERIFY(m_form->BtnFtpSend->isEnabled());
-        QVERIFY(!m_form->FtpClient.isConnected());
-        m_form.reset();
+        QVERIFY(m_program);
+        QVERIFY(transmitButton()->isEnabled());
+        QVERIFY(!mainWindow()->ftpClient().isConnected());
+        m_program.reset();
         m_folder.reset();
         m_server.reset();
     }
@@ -123,8 +126,8 @@ private slots:
         QCOMPARE(log(), (QStringList{"Transfer OK", QString::fromLatin1("Copied " + report + " to " + archive)}));
         QCOMPARE(TempDir::readFile(archive), std::string(Report));
         QCOMPARE(m_folder->read("varlodata.dat"), std::string(Records));
-        QCOMPARE(m_form->PasswordDlg->edUser->text(), QString());
-        QCOMPARE(m_form->PasswordDlg->password->text(), QString());
+        QCOMPARE(child<QLineEdit>(loginDialog(), "edUser")->text(), QString());
+        QCOMPARE(child<QLineEdit>(loginDialog(), "Password")->text(), QString());
         QVERIFY(m_notices.isEmpty());
     }
 
@@ -150,7 +153,7 @@ private slots:
         QFETCH(QString, notice);
         QFETCH(bool, fieldsKept);
         start();
-        m_form->edSampleNr->setText(sampleNr);
+        child<QLineEdit>(mainWindow(), "edSampleNr")->setText(sampleNr);
         transmit(user, password, ok, [&] {
             if (!notice.isEmpty()) {
                 expectNotice();
@@ -165,31 +168,31 @@ private slots:
             QString shownUser;
             QWidget* focus = nullptr;
             ModalAnswerer::arm<LoginDialog>([&](LoginDialog* dlg) {
-                shownUser = dlg->edUser->text();
+                shownUser = child<QLineEdit>(dlg, "edUser")->text();
                 // The dialog places the focus when its activation arrives, which may come a little later.
                 (void)QTest::qWaitFor([dlg] { return dlg->isAncestorOf(QApplication::focusWidget()); }, 2000);
                 focus = QApplication::focusWidget();
                 dlg->reject();
             });
-            QTest::mouseClick(m_form->BtnFtpSend, Qt::LeftButton);
+            QTest::mouseClick(transmitButton(), Qt::LeftButton);
             QCOMPARE(shownUser, user);
-            QCOMPARE(focus, static_cast<QWidget*>(m_form->PasswordDlg->password));
+            QCOMPARE(focus, static_cast<QWidget*>(child<QLineEdit>(loginDialog(), "Password")));
         }
     }
 
     void refusedValueOrNothingMappedUploadsNothing() {
         start("LIMSID,123456\r\nCOMPONENTS\r\nNAME,WEIGHT,VOLUME\r\nBENZENE,1,2\r\nTOLUENE,100000,1\r\n");
-        m_form->fieldMap = MappingList();
-        m_form->fieldMap.set("BENZENE", "BZ");
-        m_form->fieldMap.set("TOLUENE", "TO");
-        m_form->fieldMap2 = MappingList();
+        m_program->state().fieldMap = MappingList();
+        m_program->state().fieldMap.set("BENZENE", "BZ");
+        m_program->state().fieldMap.set("TOLUENE", "TO");
+        m_program->state().fieldMap2 = MappingList();
         transmit("op", "secret");
         QCOMPARE(log(), QStringList{"Illegal weight 1000000000"});
         QCOMPARE(m_folder->read("varlodata.dat"),
                  std::string("12345612955WBZ  +000010000  op\r\n12345612955LBZ  +000020000  op\r\n"));
 
-        m_form->fieldMap = MappingList();
-        m_form->fieldMap2 = MappingList();
+        m_program->state().fieldMap = MappingList();
+        m_program->state().fieldMap2 = MappingList();
         transmit("op", "secret", true, [this] { expectNotice(); });
         QCOMPARE(m_notices, QStringList{"Click field table to indicate the fields to be transmitted"});
         QCOMPARE(m_folder->read("varlodata.dat"), std::string());
@@ -200,9 +203,9 @@ private slots:
     void mappedButAbsentValuesStillUploadAnEmptyFile() {
         // A total row gives one value; -999999 is the absent-value mark itself, so both are absent.
         start("LIMSID,123456\r\nCOMPONENTS\r\nNAME,WEIGHT,VOLUME\r\nTOTAL AROMATICS,-999999,\"WT%\"\r\n", "");
-        m_form->fieldMap = MappingList();
-        m_form->fieldMap.set("TOTAL AROMATICS", "AR");
-        m_form->fieldMap2 = MappingList();
+        m_program->state().fieldMap = MappingList();
+        m_program->state().fieldMap.set("TOTAL AROMATICS", "AR");
+        m_program->state().fieldMap2 = MappingList();
         transmit("op", "secret");
         QCOMPARE(log(), QStringList{"Transfer OK"});
         QVERIFY(m_server->hasStored("VAA5559A.DAT"));
@@ -218,13 +221,13 @@ private slots:
         QVERIFY(log().isEmpty());
         QCOMPARE(m_folder->read("varlodata.dat"), std::string(Records));
 
-        m_form->FtpClient.password = "varlo@lab";
-        m_form->remoteFileName = "no/such/folder.dat";
+        m_program->state().ftp.password = "varlo@lab";
+        m_program->state().ftp.remoteFileName = "no/such/folder.dat";
         transmit("op", "secret", true, [&] { ModalAnswerer::acceptMessageBox(&text); });
         QVERIFY2(text.startsWith(QStringLiteral("Could not create file")), qPrintable(text));
-        QVERIFY(!m_form->FtpClient.isConnected());
+        QVERIFY(!mainWindow()->ftpClient().isConnected());
 
-        m_form->remoteFileName = "VAA5559A.DAT";
+        m_program->state().ftp.remoteFileName = "VAA5559A.DAT";
         transmit("op", "secret");
         QCOMPARE(m_server->readStored("VAA5559A.DAT"), std::string(Records));
         QCOMPARE(log().first(), QStringLiteral("Transfer OK"));
@@ -232,10 +235,10 @@ private slots:
         int port = m_server->port();
         m_server.reset(); // nothing listens there any more
         m_server = std::make_unique<VsftpdDaemon>();
-        m_form->FtpClient.port = port;
+        m_program->state().ftp.port = port;
         transmit("op", "secret", true, [&] { ModalAnswerer::acceptMessageBox(&text); });
         QCOMPARE(text, QStringLiteral("Socket Error # 10061\r\nConnection refused."));
-        m_form->FtpClient.port = m_server->port();
+        m_program->state().ftp.port = m_server->port();
     }
 
     void anUnwritableTransferFileIsReportedAndNothingIsSent() {
@@ -250,7 +253,7 @@ private slots:
 
     void aSampleNumberThatIsNoFileNameGetsNoArchiveCopy() {
         start();
-        m_form->edSampleNr->setText("../../");
+        child<QLineEdit>(mainWindow(), "edSampleNr")->setText("../../");
         transmit("op", "secret");
         QStringList lines = log();
         QCOMPARE(lines.size(), 2);

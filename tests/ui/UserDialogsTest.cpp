@@ -1,6 +1,7 @@
 #include "support/OperatorRecorder.h"
 #include "support/UiTestSupport.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ModalRunner.h"
 #include "ui/ChangePasswordDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/LoginDialog.h"
@@ -56,6 +57,26 @@ void select(QListWidget* list, const QString& name) {
     }
 }
 
+QLineEdit* edit(const QWidget* dialog, const char* objectName) {
+    return child<QLineEdit>(dialog, objectName);
+}
+
+QPushButton* button(const QWidget* window, const char* objectName) {
+    return child<QPushButton>(window, objectName);
+}
+
+LoginDialog* loginDialog(const MainWindow& form) {
+    return child<LoginDialog>(&form, "TPasswordDlg");
+}
+
+ChangePasswordDialog* changePasswordDialog(const MainWindow& form) {
+    return child<ChangePasswordDialog>(&form, "TChangePwdDlg");
+}
+
+UserMaintenanceDialog* maintenanceDialog(const MainWindow& form) {
+    return child<UserMaintenanceDialog>(&form, "TUserMaintenance");
+}
+
 QStringList items(const QListWidget* list) {
     QStringList items;
     for (int i = 0; i < list->count(); ++i) {
@@ -90,23 +111,23 @@ QString focusName() {
 // presses Enter, or Cancel.
 void answerLogin(Seen* seen, const QString& password, const QString& name = {}, bool ok = true) {
     armActive<LoginDialog>([=](LoginDialog* d) {
-        *seen = {d->edUser->text(), d->password->text(), focusName(), {}};
+        *seen = {edit(d, "edUser")->text(), edit(d, "Password")->text(), focusName(), {}};
         if (!ok) {
-            QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+            QTest::mouseClick(button(d, "CancelBtn"), Qt::LeftButton);
             return;
         }
         if (!name.isNull()) {
-            retype(d->edUser, name);
+            retype(edit(d, "edUser"), name);
         }
-        retype(d->password, password);
-        QTest::keyClick(d->password, Qt::Key_Return);
+        retype(edit(d, "Password"), password);
+        QTest::keyClick(edit(d, "Password"), Qt::Key_Return);
     });
 }
 
 // Answers the maintenance dialog: notes its list and focus, then runs act.
 void answerMaintenance(Seen* seen, std::function<void(UserMaintenanceDialog*)> act) {
     armActive<UserMaintenanceDialog>([=](UserMaintenanceDialog* d) {
-        *seen = {d->edNewUser->text(), {}, focusName(), items(d->lbUsers)};
+        *seen = {edit(d, "edNewUser")->text(), {}, focusName(), items(child<QListWidget>(d, "lbUsers"))};
         act(d);
     });
 }
@@ -115,18 +136,20 @@ void answerMaintenance(Seen* seen, std::function<void(UserMaintenanceDialog*)> a
 void answerChangePassword(Seen* seen, const QString& user, const QString& oldPassword, const QString& new1,
                           const QString& new2) {
     armActive<ChangePasswordDialog>([=](ChangePasswordDialog* d) {
-        *seen = {d->edUser->text(), d->edOldPwd->text(), focusName(), {d->edNewPwd1->text(), d->edNewPwd2->text()}};
-        retype(d->edUser, user);
-        retype(d->edOldPwd, oldPassword);
-        retype(d->edNewPwd1, new1);
-        retype(d->edNewPwd2, new2);
-        QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+        *seen = {edit(d, "edUser")->text(), edit(d, "edOldPwd")->text(), focusName(),
+                 {edit(d, "edNewPwd1")->text(), edit(d, "edNewPwd2")->text()}};
+        retype(edit(d, "edUser"), user);
+        retype(edit(d, "edOldPwd"), oldPassword);
+        retype(edit(d, "edNewPwd1"), new1);
+        retype(edit(d, "edNewPwd2"), new2);
+        QTest::mouseClick(button(d, "OKBtn"), Qt::LeftButton);
     });
 }
 
-bool logsIn(MainWindow& form, const std::string& name, const std::string& password, std::string* notice = nullptr) {
+bool logsIn(const ProgramState& state, const std::string& name, const std::string& password,
+            std::string* notice = nullptr) {
     OperatorRecorder op;
-    bool accepted = checkLogin(form.userList, name, password, op);
+    bool accepted = checkLogin(state.userList, name, password, op);
     if (notice) {
         *notice = op.notices.empty() ? std::string() : op.notices.front();
     }
@@ -142,15 +165,15 @@ private:
     std::unique_ptr<ProgramFolder> m_folder;
     std::string m_configPath;
 
-    std::unique_ptr<MainWindow> start() {
-        auto form = m_folder->start({QString::fromLatin1(m_folder->path("missing-report.txt"))});
-        if (form) {
-            form->show();
-            if (!QTest::qWaitForWindowActive(form.get())) {
-                form.reset();
+    std::unique_ptr<Program> start() {
+        auto program = m_folder->start({QString::fromLatin1(m_folder->path("missing-report.txt"))});
+        if (program) {
+            program->mainWindow().show();
+            if (!QTest::qWaitForWindowActive(&program->mainWindow())) {
+                program.reset();
             }
         }
-        return form;
+        return program;
     }
     std::string config() const { return m_folder->read("VarloXfer.ini"); }
 
@@ -168,8 +191,12 @@ private slots:
     }
 
     void dialogsHaveTheirControlsSizesMasksAndTabOrders() {
-        auto form = start();
-        QVERIFY(form);
+        auto program = start();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
+        QDialog* const login = loginDialog(*form);
+        QDialog* const change = changePasswordDialog(*form);
+        QDialog* const maintenance = maintenanceDialog(*form);
         const struct {
             QDialog* dialog;
             QString caption;
@@ -177,13 +204,13 @@ private slots:
             QStringList tabOrder;
             QStringList masked;
         } cases[] = {
-            {form->PasswordDlg, "Login", {283, 103}, {"Password", "OKBtn", "CancelBtn", "edUser"}, {"Password"}},
-            {form->ChangePwdDlg,
+            {login, "Login", {283, 103}, {"Password", "OKBtn", "CancelBtn", "edUser"}, {"Password"}},
+            {change,
              "Change password",
              {384, 179},
              {"OKBtn", "CancelBtn", "edUser", "edOldPwd", "edNewPwd1", "edNewPwd2"},
              {"edOldPwd", "edNewPwd1", "edNewPwd2"}},
-            {form->UserMaintenance,
+            {maintenance,
              "User maintenance",
              {387, 487},
              {"OKBtn", "CancelBtn", "edNewUser", "btnAddUser", "lbUsers", "btnDeleteUser"},
@@ -219,49 +246,50 @@ private slots:
             QLabel* label;
             QLineEdit* edit;
         } rows[] = {
-            {form->PasswordDlg->Label2, form->PasswordDlg->edUser},
-            {form->PasswordDlg->Label1, form->PasswordDlg->password},
-            {form->ChangePwdDlg->Label1, form->ChangePwdDlg->edUser},
-            {form->ChangePwdDlg->Label9, form->ChangePwdDlg->edOldPwd},
-            {form->ChangePwdDlg->edNewPwd, form->ChangePwdDlg->edNewPwd1},
-            {form->ChangePwdDlg->Label2, form->ChangePwdDlg->edNewPwd2},
-            {form->UserMaintenance->Label1, form->UserMaintenance->edNewUser},
+            {child<QLabel>(login, "Label2"), edit(login, "edUser")},
+            {child<QLabel>(login, "Label1"), edit(login, "Password")},
+            {child<QLabel>(change, "Label1"), edit(change, "edUser")},
+            {child<QLabel>(change, "Label9"), edit(change, "edOldPwd")},
+            {child<QLabel>(change, "edNewPwd"), edit(change, "edNewPwd1")},
+            {child<QLabel>(change, "Label2"), edit(change, "edNewPwd2")},
+            {child<QLabel>(maintenance, "Label1"), edit(maintenance, "edNewUser")},
         };
         for (const auto& r : rows) {
             const int textRight = r.label->x() + r.label->fontMetrics().horizontalAdvance(r.label->text());
             QVERIFY2(textRight < r.edit->x() && r.label->geometry().right() < r.edit->x(),
                      qPrintable(r.label->text()));
         }
-        QCOMPARE(form->ChangePwdDlg->edNewPwd->text(), QStringLiteral("New password"));
-        QCOMPARE(form->UserMaintenance->btnAddUser->text(), QStringLiteral("&Add User"));
-        QCOMPARE(form->UserMaintenance->btnDeleteUser->text(), QStringLiteral("&Delete Selected"));
-        QCOMPARE(form->UserMaintenance->lbUsers->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(child<QLabel>(change, "edNewPwd")->text(), QStringLiteral("New password"));
+        QCOMPARE(button(maintenance, "btnAddUser")->text(), QStringLiteral("&Add User"));
+        QCOMPARE(button(maintenance, "btnDeleteUser")->text(), QStringLiteral("&Delete Selected"));
+        QCOMPARE(child<QListWidget>(maintenance, "lbUsers")->selectionMode(), QAbstractItemView::SingleSelection);
     }
 
     void loginFieldsAndFocusCarryOverBetweenShowings() {
-        auto form = start();
-        QVERIFY(form);
+        auto program = start();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
         // An empty name puts the focus into the name field; the dialog stands in the middle of the screen.
         Seen first;
         QPoint centre;
         QString focusOnReturn;
         armActive<LoginDialog>([&](LoginDialog* d) {
-            first = {d->edUser->text(), d->password->text(), focusName(), {}};
+            first = {edit(d, "edUser")->text(), edit(d, "Password")->text(), focusName(), {}};
             centre = d->frameGeometry().center();
-            QTest::keyClicks(d->edUser, "bob");
+            QTest::keyClicks(edit(d, "edUser"), "bob");
             // Back from another program, the focus stays in the name being typed.
             QApplication::setActiveWindow(nullptr);
             QApplication::setActiveWindow(d);
             focusOnReturn = focusName();
-            QTest::keyClick(d->edUser, Qt::Key_Escape);
+            QTest::keyClick(edit(d, "edUser"), Qt::Key_Escape);
         });
-        execModal(*form->PasswordDlg);
+        execModal(*loginDialog(*form));
         QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(first.focus, QStringLiteral("edUser"));
         QCOMPARE(focusOnReturn, QStringLiteral("edUser"));
         QCOMPARE(first.user, QString());
         QVERIFY((centre - form->screen()->geometry().center()).manhattanLength() <= 2);
-        QCOMPARE(form->PasswordDlg->edUser->text(), QStringLiteral("bob"));
+        QCOMPARE(edit(loginDialog(*form), "edUser")->text(), QStringLiteral("bob"));
 
         // User maintenance always opens with "admin" and the focus in the password field; a refused
         // password stays in the field for the next showing.
@@ -269,48 +297,50 @@ private slots:
         QString notice;
         answerLogin(&seen, "wrong");
         ModalAnswerer::acceptMessageBox(&notice);
-        QTest::mouseClick(form->btnMaintenance, Qt::LeftButton);
+        QTest::mouseClick(button(form, "btnMaintenance"), Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(seen.user, QStringLiteral("admin"));
         QCOMPARE(seen.focus, QStringLiteral("Password"));
         QCOMPARE(notice, QStringLiteral("Incorrect login."));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Memo1));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child<QPlainTextEdit>(form, "Memo1")));
 
         // Cancel: no message, nothing touched.
         answerLogin(&seen, "", {}, false);
-        QTest::mouseClick(form->btnMaintenance, Qt::LeftButton);
+        QTest::mouseClick(button(form, "btnMaintenance"), Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(seen.password, QStringLiteral("wrong"));
-        QCOMPARE(form->PasswordDlg->password->text(), QStringLiteral("wrong"));
-        QCOMPARE(form->PasswordDlg->edUser->text(), QStringLiteral("admin"));
+        QCOMPARE(edit(loginDialog(*form), "Password")->text(), QStringLiteral("wrong"));
+        QCOMPARE(edit(loginDialog(*form), "edUser")->text(), QStringLiteral("admin"));
     }
 
     void maintenanceNeedsTheNameTypedExactlyAsAdmin() {
-        auto form = start();
-        QVERIFY(form);
+        auto program = start();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
         Seen seen;
         QString notice;
         answerLogin(&seen, "secret", "Admin");
         ModalAnswerer::acceptMessageBox(&notice);
-        QTest::mouseClick(form->btnMaintenance, Qt::LeftButton);
+        QTest::mouseClick(button(form, "btnMaintenance"), Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(notice, QStringLiteral("Must be administrator."));
-        QCOMPARE(form->PasswordDlg->password->text(), QString()); // the login itself was accepted
-        QCOMPARE(form->PasswordDlg->edUser->text(), QStringLiteral("Admin"));
+        QCOMPARE(edit(loginDialog(*form), "Password")->text(), QString()); // the login itself was accepted
+        QCOMPARE(edit(loginDialog(*form), "edUser")->text(), QStringLiteral("Admin"));
     }
 
     void addUserReachesFileListAndLogin() {
-        auto form = start();
-        QVERIFY(form);
+        auto program = start();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
         Seen login, opened, afterAdd, afterRepeats;
         QString notice;
         int unexpected = 0;
         answerLogin(&login, "secret");
         answerMaintenance(&opened, [&unexpected](UserMaintenanceDialog* d) {
             QTimer::singleShot(0, d, [d, &unexpected] {
-                unexpected += clickExpectingNoMessage(d->btnAddUser); // empty name: nothing
-                QTest::keyClicks(d->edNewUser, "carol");
-                QTest::mouseClick(d->btnAddUser, Qt::LeftButton);
+                unexpected += clickExpectingNoMessage(button(d, "btnAddUser")); // empty name: nothing
+                QTest::keyClicks(edit(d, "edNewUser"), "carol");
+                QTest::mouseClick(button(d, "btnAddUser"), Qt::LeftButton);
             });
         });
         ModalAnswerer::acceptMessageBox(&notice);
@@ -318,23 +348,25 @@ private slots:
             // Names already present, in any letter case, are refused without a message.
             QTimer::singleShot(0, d, [d, &unexpected] {
                 for (const char* name : {"carol", "CAROL", "Bob", "ADMIN"}) {
-                    retype(d->edNewUser, name);
-                    unexpected += clickExpectingNoMessage(d->btnAddUser);
+                    retype(edit(d, "edNewUser"), name);
+                    unexpected += clickExpectingNoMessage(button(d, "btnAddUser"));
                 }
             });
         });
         // A name the configuration file could not give back as typed is refused with a message.
         answerMaintenance(&afterRepeats, [](UserMaintenanceDialog* d) {
             QTimer::singleShot(0, d, [d] {
-                retype(d->edNewUser, "a=b");
-                QTest::mouseClick(d->btnAddUser, Qt::LeftButton);
+                retype(edit(d, "edNewUser"), "a=b");
+                QTest::mouseClick(button(d, "btnAddUser"), Qt::LeftButton);
             });
         });
         QString refusal;
         ModalAnswerer::acceptMessageBox(&refusal);
         Seen afterRefusal;
-        answerMaintenance(&afterRefusal, [](UserMaintenanceDialog* d) { QTest::keyClick(d->lbUsers, Qt::Key_Escape); });
-        QTest::mouseClick(form->btnMaintenance, Qt::LeftButton);
+        answerMaintenance(&afterRefusal, [](UserMaintenanceDialog* d) {
+            QTest::keyClick(child<QListWidget>(d, "lbUsers"), Qt::Key_Escape);
+        });
+        QTest::mouseClick(button(form, "btnMaintenance"), Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(refusal, QString::fromLatin1(UnstorableUserNameMessage));
         QCOMPARE(afterRefusal.items, (QStringList{"admin", "bob", "carol"}));
@@ -347,49 +379,52 @@ private slots:
         QCOMPARE(afterAdd.items, (QStringList{"admin", "bob", "carol"}));
         QCOMPARE(afterAdd.user, QStringLiteral("carol")); // the typed name stays
         QCOMPARE(afterRepeats.items, (QStringList{"admin", "bob", "carol"}));
-        QCOMPARE(form->userList, (std::vector<std::string>{"admin=secret", "bob=bob", "carol=carol"}));
+        QCOMPARE(program->state().userList, (std::vector<std::string>{"admin=secret", "bob=bob", "carol=carol"}));
         QCOMPARE(config(), "[ftp]\r\nhost=127.0.0.1\r\n[users]\r\n" + Users + "carol=carol\r\n");
-        QVERIFY(logsIn(*form, "carol", "carol"));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Memo1));
+        QVERIFY(logsIn(program->state(), "carol", "carol"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child<QPlainTextEdit>(form, "Memo1")));
     }
 
     void deleteUserButNeverTheAdministrator() {
-        auto form = start();
-        QVERIFY(form);
+        auto program = start();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
         Seen login, opened, afterDelete, afterRefusal;
         QString notice;
         int unexpected = 0;
         answerLogin(&login, "secret");
         answerMaintenance(&opened, [&unexpected](UserMaintenanceDialog* d) {
             QTimer::singleShot(0, d, [d, &unexpected] {
-                unexpected += clickExpectingNoMessage(d->btnDeleteUser); // nothing selected: nothing
-                select(d->lbUsers, "bob");
-                unexpected += clickExpectingNoMessage(d->btnDeleteUser);
+                unexpected += clickExpectingNoMessage(button(d, "btnDeleteUser")); // nothing selected: nothing
+                select(child<QListWidget>(d, "lbUsers"), "bob");
+                unexpected += clickExpectingNoMessage(button(d, "btnDeleteUser"));
             });
         });
         answerMaintenance(&afterDelete, [](UserMaintenanceDialog* d) {
-            select(d->lbUsers, "admin");
-            clickLater(d->btnDeleteUser);
+            select(child<QListWidget>(d, "lbUsers"), "admin");
+            clickLater(button(d, "btnDeleteUser"));
         });
         ModalAnswerer::acceptMessageBox(&notice);
-        answerMaintenance(&afterRefusal, [](UserMaintenanceDialog* d) { QTest::mouseClick(d->OKBtn, Qt::LeftButton); });
-        QTest::mouseClick(form->btnMaintenance, Qt::LeftButton);
+        answerMaintenance(&afterRefusal,
+                          [](UserMaintenanceDialog* d) { QTest::mouseClick(button(d, "OKBtn"), Qt::LeftButton); });
+        QTest::mouseClick(button(form, "btnMaintenance"), Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::idle());
 
         QCOMPARE(unexpected, 0);
         QCOMPARE(afterDelete.items, (QStringList{"admin"}));
         QCOMPARE(notice, QStringLiteral("It is not allowed to delete the administrator"));
         QCOMPARE(afterRefusal.items, (QStringList{"admin"}));
-        QCOMPARE(form->userList, (std::vector<std::string>{"admin=secret"}));
+        QCOMPARE(program->state().userList, (std::vector<std::string>{"admin=secret"}));
         QCOMPARE(config(), std::string("[ftp]\r\nhost=127.0.0.1\r\n[users]\r\nadmin=secret\r\n"));
         std::string refusal;
-        QVERIFY(!logsIn(*form, "bob", "bob", &refusal));
+        QVERIFY(!logsIn(program->state(), "bob", "bob", &refusal));
         QCOMPARE(refusal, std::string("Incorrect login"));
     }
 
     void readOnlyConfigurationChangesNothingAndShowsTheWriteError() {
-        auto form = start();
-        QVERIFY(form);
+        auto program = start();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
         chmod(m_configPath.c_str(), 0444);
         const QString error = QString::fromLatin1("Unable to write to " + m_configPath + ".");
         Seen login, opened, afterAdd, afterDelete, change;
@@ -397,17 +432,17 @@ private slots:
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         answerLogin(&login, "secret");
         answerMaintenance(&opened, [](UserMaintenanceDialog* d) {
-            QTest::keyClicks(d->edNewUser, "carol");
-            clickLater(d->btnAddUser);
+            QTest::keyClicks(edit(d, "edNewUser"), "carol");
+            clickLater(button(d, "btnAddUser"));
         });
         ModalAnswerer::acceptMessageBox(&addError, nullptr, &icon);
         answerMaintenance(&afterAdd, [](UserMaintenanceDialog* d) {
-            select(d->lbUsers, "bob");
-            clickLater(d->btnDeleteUser);
+            select(child<QListWidget>(d, "lbUsers"), "bob");
+            clickLater(button(d, "btnDeleteUser"));
         });
         ModalAnswerer::acceptMessageBox(&deleteError);
         answerMaintenance(&afterDelete, [](UserMaintenanceDialog* d) { d->reject(); });
-        QTest::mouseClick(form->btnMaintenance, Qt::LeftButton);
+        QTest::mouseClick(button(form, "btnMaintenance"), Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::idle());
 
         QCOMPARE(addError, error);
@@ -415,67 +450,68 @@ private slots:
         QCOMPARE(afterAdd.items, (QStringList{"admin", "bob"}));
         QCOMPARE(deleteError, error);
         QCOMPARE(afterDelete.items, (QStringList{"admin", "bob"}));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Memo1));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child<QPlainTextEdit>(form, "Memo1")));
 
         answerChangePassword(&change, "bob", "bob", "new", "new");
         ModalAnswerer::acceptMessageBox(&changeError);
-        QTest::mouseClick(form->btnChangePwd, Qt::LeftButton);
+        QTest::mouseClick(button(form, "btnChangePwd"), Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(changeError, error);
 
-        QCOMPARE(form->userList, (std::vector<std::string>{"admin=secret", "bob=bob"}));
+        QCOMPARE(program->state().userList, (std::vector<std::string>{"admin=secret", "bob=bob"}));
         QCOMPARE(config(), "[ftp]\r\nhost=127.0.0.1\r\n[users]\r\n" + Users);
     }
 
     void changePasswordChecksOldAndNewPasswords() {
-        auto form = start();
-        QVERIFY(form);
+        auto program = start();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
         Seen first, second, third;
         QString wrongOld, mismatch;
 
         answerChangePassword(&first, "BOB", "nope", "n=1", "n=1");
         ModalAnswerer::acceptMessageBox(&wrongOld);
-        QTest::mouseClick(form->btnChangePwd, Qt::LeftButton);
+        QTest::mouseClick(button(form, "btnChangePwd"), Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(first.focus, QStringLiteral("edUser"));
         QCOMPARE(wrongOld, QStringLiteral("Incorrect login."));
-        QCOMPARE(form->ChangePwdDlg->edOldPwd->text(), QStringLiteral("nope"));
+        QCOMPARE(edit(changePasswordDialog(*form), "edOldPwd")->text(), QStringLiteral("nope"));
 
         answerChangePassword(&second, "BOB", "bob", "n=1", "N=1");
         ModalAnswerer::acceptMessageBox(&mismatch);
-        QTest::mouseClick(form->btnChangePwd, Qt::LeftButton);
+        QTest::mouseClick(button(form, "btnChangePwd"), Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::idle());
         QCOMPARE(second.user, QStringLiteral("BOB")); // fields kept from the last showing
         QCOMPARE(second.password, QStringLiteral("nope"));
         QCOMPARE(second.items, (QStringList{"n=1", "n=1"}));
         QCOMPARE(second.focus, QStringLiteral("edUser"));
         QCOMPARE(mismatch, QStringLiteral("New passwords don't match."));
-        QCOMPARE(form->ChangePwdDlg->edOldPwd->text(), QString());
-        QCOMPARE(form->userList, (std::vector<std::string>{"admin=secret", "bob=bob"}));
+        QCOMPARE(edit(changePasswordDialog(*form), "edOldPwd")->text(), QString());
+        QCOMPARE(program->state().userList, (std::vector<std::string>{"admin=secret", "bob=bob"}));
 
         // Success: no message; the name takes the letter case typed here.
         answerChangePassword(&third, "BOB", "bob", "n=1", "n=1");
-        QTest::mouseClick(form->btnChangePwd, Qt::LeftButton);
+        QTest::mouseClick(button(form, "btnChangePwd"), Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::idle());
-        QCOMPARE(form->ChangePwdDlg->edOldPwd->text(), QString());
-        QCOMPARE(form->ChangePwdDlg->edNewPwd1->text(), QStringLiteral("n=1"));
-        QCOMPARE(form->userList, (std::vector<std::string>{"admin=secret", "BOB=n=1"}));
+        QCOMPARE(edit(changePasswordDialog(*form), "edOldPwd")->text(), QString());
+        QCOMPARE(edit(changePasswordDialog(*form), "edNewPwd1")->text(), QStringLiteral("n=1"));
+        QCOMPARE(program->state().userList, (std::vector<std::string>{"admin=secret", "BOB=n=1"}));
         QCOMPARE(config(), std::string("[ftp]\r\nhost=127.0.0.1\r\n[users]\r\nadmin=secret\r\nBOB=n=1\r\n"));
         std::string refusal;
-        QVERIFY(!logsIn(*form, "bob", "bob", &refusal));
+        QVERIFY(!logsIn(program->state(), "bob", "bob", &refusal));
         QCOMPARE(refusal, std::string("Incorrect login."));
-        QVERIFY(logsIn(*form, "bob", "n=1"));
+        QVERIFY(logsIn(program->state(), "bob", "n=1"));
 
         // Cancel changes nothing and shows nothing.
         armActive<ChangePasswordDialog>([](ChangePasswordDialog* d) {
-            retype(d->edOldPwd, "n=1");
-            retype(d->edNewPwd1, "x");
-            retype(d->edNewPwd2, "x");
-            QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+            retype(edit(d, "edOldPwd"), "n=1");
+            retype(edit(d, "edNewPwd1"), "x");
+            retype(edit(d, "edNewPwd2"), "x");
+            QTest::mouseClick(button(d, "CancelBtn"), Qt::LeftButton);
         });
-        QTest::mouseClick(form->btnChangePwd, Qt::LeftButton);
+        QTest::mouseClick(button(form, "btnChangePwd"), Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::idle());
-        QCOMPARE(form->userList, (std::vector<std::string>{"admin=secret", "BOB=n=1"}));
+        QCOMPARE(program->state().userList, (std::vector<std::string>{"admin=secret", "BOB=n=1"}));
     }
 };
 

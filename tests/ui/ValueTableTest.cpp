@@ -25,9 +25,10 @@ private slots:
                                                         "TOLUENE,X,12345.678,0\r\n"
                                                         "TOTAL AROMATICS,45.2,\"WT%\"\r\n"
                                                         "XYLENE,X,1 ,2\r\n");
-        auto form = folder.start({QString::fromLatin1(report)});
-        QVERIFY(form);
-        ValueTableWidget* t = form->ValueTable;
+        auto program = folder.start({QString::fromLatin1(report)});
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
+        auto* t = child<ValueTableWidget>(form, "ValueTable");
         const QStringList expected[] = {
             {"%OXYGEN", "", "", "0.8000"},
             {"BENZENE", "1.5000", "-0.2500", ""},
@@ -54,8 +55,9 @@ private slots:
         QCOMPARE(t->cellColor(1, 2), t->windowColor());
         QCOMPARE(t->cellColor(0, 5), t->windowColor());
         QCOMPARE(t->redrawCount(), 1);
-        QCOMPARE(form->edSampleNr->text(), QStringLiteral("4711"));
-        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("Bad weight[1 ] for component [XYLENE]\n"));
+        QCOMPARE(child<QLineEdit>(form, "edSampleNr")->text(), QStringLiteral("4711"));
+        QCOMPARE(child<QPlainTextEdit>(form, "Memo1")->toPlainText(),
+                 QStringLiteral("Bad weight[1 ] for component [XYLENE]\n"));
     }
 
     // A selected row keeps its cells' colours: only a frame marks it, no selection fill.

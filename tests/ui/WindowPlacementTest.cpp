@@ -28,24 +28,24 @@ private:
     std::string key(const std::string& key) const {
         return ProfileFile(placementPath()).readString("formplacement", key, "<missing>");
     }
-    std::unique_ptr<MainWindow> start() {
+    std::unique_ptr<Program> start() {
         return m_folder->start({QString::fromLatin1(m_folder->path("missing-report.txt"))});
     }
-    std::unique_ptr<MainWindow> startShown() {
-        auto form = start();
-        if (form) {
-            form->show();
-            if (!QTest::qWaitForWindowExposed(form.get())) {
+    std::unique_ptr<Program> startShown() {
+        auto program = start();
+        if (program) {
+            program->mainWindow().show();
+            if (!QTest::qWaitForWindowExposed(&program->mainWindow())) {
                 return nullptr;
             }
         }
-        return form;
+        return program;
     }
     // Ends a run as the program does: the window is closed, the event loop ends, the window is destroyed.
-    static void closeAndDestroy(std::unique_ptr<MainWindow>& form) {
-        form->close();
+    static void closeAndDestroy(std::unique_ptr<Program>& program) {
+        program->mainWindow().close();
         QCoreApplication::processEvents();
-        form.reset();
+        program.reset();
     }
 
 private slots:
@@ -61,16 +61,17 @@ private slots:
     }
 
     void firstRunOpensAtTheDesignGeometryAndSavesEveryKey() {
-        auto form = startShown();
-        QVERIFY(form);
-        QVERIFY(form->FormPlacement1.restored());
-        QVERIFY(!form->FormPlacement1.saved());
+        auto program = startShown();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
+        QVERIFY(form->placement().restored());
+        QVERIFY(!form->placement().saved());
         QCOMPARE(form->pos(), QPoint(688, 324));
         QCOMPARE(form->size(), QSize(588, 575));
         QCOMPARE(form->windowState(), Qt::WindowNoState);
 
         form->close();
-        QVERIFY(form->FormPlacement1.saved());
+        QVERIFY(form->placement().saved());
         const std::string expected = "[formplacement]\r\n"
                                      "FormVersion=0\r\n"
                                      "Flags=0\r\n"
@@ -82,25 +83,29 @@ private slots:
                                      "NormPos=688,324,1284,926\r\n"
                                      "Visible=0\r\n";
         QCOMPARE(TempDir::readFile(placementPath()), expected);
-        // The save in the destruction handler writes the same values again.
-        form.reset();
+        // The save in the destruction handler writes the same values again (into a file removed meanwhile, so an
+        // unchanged file cannot pass for a written one).
+        std::filesystem::remove(placementPath());
+        program.reset();
         QCOMPARE(TempDir::readFile(placementPath()), expected);
     }
 
     void maximisedAndMinimisedRunsAreRestored() {
         writePlacement("NormPos=40,30,440,530\r\n");
-        auto form = startShown();
-        QVERIFY(form);
+        auto program = startShown();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
         QCOMPARE(form->pos(), QPoint(40, 30));
         QCOMPARE(form->size(), QSize(392, 473));
         form->showMaximized();
         QTRY_COMPARE(form->frameGeometry(), QRect(0, 0, 800, 800));
-        closeAndDestroy(form);
+        closeAndDestroy(program);
         QCOMPARE(key("ShowCmd"), "3");
         QCOMPARE(key("NormPos"), "40,30,440,530");
 
-        form = startShown();
-        QVERIFY(form);
+        program = startShown();
+        QVERIFY(program);
+        form = &program->mainWindow();
         QVERIFY(form->isMaximized());
         QTRY_COMPARE(form->frameGeometry(), QRect(0, 0, 800, 800));
         form->showNormal(); // back to the saved normal rectangle
@@ -109,31 +114,33 @@ private slots:
 
         form->showMinimized();
         QTRY_VERIFY(form->isMinimized());
-        closeAndDestroy(form);
+        closeAndDestroy(program);
         QCOMPARE(key("ShowCmd"), "2");
         QCOMPARE(key("NormPos"), "40,30,440,530");
 
         // The minimised state is posted: the window is normal until the event loop runs.
-        form = start();
-        QVERIFY(form);
+        program = start();
+        QVERIFY(program);
+        form = &program->mainWindow();
         QVERIFY(!form->isMinimized());
         form->show();
         QTRY_VERIFY(form->isMinimized());
         form->showNormal();
         QTRY_COMPARE(form->pos(), QPoint(40, 30));
         QCOMPARE(form->size(), QSize(392, 473));
-        closeAndDestroy(form);
+        closeAndDestroy(program);
         QCOMPARE(key("ShowCmd"), "1");
     }
 
     void restoreRunsAgainJustBeforeTheFirstShowing() {
         writePlacement("ShowCmd=3\r\nNormPos=40,30,440,530\r\n");
-        auto form = start();
-        QVERIFY(form);
+        auto program = start();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
         QVERIFY(form->isMaximized());
         writePlacement("ShowCmd=1\r\nNormPos=100,120,500,620\r\n");
         form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(form));
         QCOMPARE(form->windowState(), Qt::WindowNoState);
         QCOMPARE(form->pos(), QPoint(100, 120));
         QCOMPARE(form->size(), QSize(392, 473));
@@ -142,11 +149,12 @@ private slots:
     void anotherScreenSizeUsesTheBareKeys() {
         writePlacement("NormPos(1024x768)=10,10,300,300\r\nNormPos=100,120,500,620\r\n"
                        "MinMaxPos(1024x768)=1,1,1,1\r\nMinMaxPos=-1,-1,-4,-4\r\n");
-        auto form = startShown();
-        QVERIFY(form);
+        auto program = startShown();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
         QCOMPARE(form->pos(), QPoint(100, 120));
         QCOMPARE(form->size(), QSize(392, 473));
-        closeAndDestroy(form);
+        closeAndDestroy(program);
         QCOMPARE(key("NormPos(1024x768)"), "10,10,300,300");
         QCOMPARE(key("NormPos(800x800)"), "100,120,500,620");
         QCOMPARE(key("NormPos"), "100,120,500,620");
@@ -154,13 +162,14 @@ private slots:
 
     void otherPixelsPerInchRestoresTheStateOnly() {
         writePlacement("PixelsPerInch=120\r\nShowCmd=3\r\nNormPos=100,120,500,620\r\n");
-        auto form = startShown();
-        QVERIFY(form);
+        auto program = startShown();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
         QVERIFY(form->isMaximized());
         form->showNormal();
         QTRY_COMPARE(form->pos(), QPoint(688, 324));
         QCOMPARE(form->size(), QSize(588, 575));
-        closeAndDestroy(form);
+        closeAndDestroy(program);
         QCOMPARE(key("PixelsPerInch"), "96");
         QCOMPARE(key("NormPos"), "688,324,1284,926");
     }
@@ -187,8 +196,9 @@ private slots:
         QFETCH(QPoint, pos);
         QFETCH(QSize, size);
         writePlacement("NormPos=" + text.toStdString() + "\r\n");
-        auto form = startShown();
-        QVERIFY(form);
+        auto program = startShown();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
         QCOMPARE(form->pos(), pos);
         QCOMPARE(form->size(), size);
         QCOMPARE(form->windowState(), Qt::WindowNoState);
@@ -196,13 +206,14 @@ private slots:
 
     void versionBelowZeroRestoresNothingAndIsSavedAsZero() {
         writePlacement("FormVersion=-1\r\nShowCmd=3\r\nNormPos=10,20,410,520\r\n");
-        auto form = startShown();
-        QVERIFY(form);
-        QVERIFY(form->FormPlacement1.restored());
+        auto program = startShown();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
+        QVERIFY(form->placement().restored());
         QCOMPARE(form->windowState(), Qt::WindowNoState);
         QCOMPARE(form->pos(), QPoint(688, 324));
         QCOMPARE(form->size(), QSize(588, 575));
-        closeAndDestroy(form);
+        closeAndDestroy(program);
         QCOMPARE(key("FormVersion"), "0");
         QCOMPARE(key("ShowCmd"), "1");
         QCOMPARE(key("NormPos"), "688,324,1284,926");
@@ -219,10 +230,11 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             ModalAnswerer::acceptMessageBox(&texts[i], nullptr, &icons[i]);
         }
-        auto form = start();
-        QVERIFY(form);
+        auto program = start();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
         form->show();
-        QTimer::singleShot(100, form.get(), [&form] { form->close(); });
+        QTimer::singleShot(100, form, [form] { form->close(); });
         QTimer guard; // a loop that never ends fails the test instead of hanging it
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [] { QApplication::exit(99); });
@@ -230,7 +242,7 @@ private slots:
         const int code = QApplication::exec();
         guard.stop();
         QVERIFY(!form->isVisible());
-        form.reset();
+        program.reset();
 
         QCOMPARE(code, 0);
         QVERIFY(ModalAnswerer::idle());

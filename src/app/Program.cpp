@@ -1,0 +1,15 @@
+#include "app/Program.h"
+
+#include "ui/MainWindow.h"
+
+std::unique_ptr<Program> Program::start(const QStringList& arguments) {
+    std::unique_ptr<Program> program(new Program);
+    program->m_mainWindow = std::make_unique<MainWindow>(program->m_state, arguments);
+    if (program->m_mainWindow->startupRefused()) {
+        return nullptr;
+    }
+    program->m_mainWindow->createDialogs();
+    return program;
+}
+
+Program::~Program() = default;

@@ -1,0 +1,28 @@
+// The running program: the state start-up reads in and the main window that shows it.
+#pragma once
+
+#include "state/ProgramState.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class MainWindow;
+
+class Program {
+public:
+    // Runs start-up: the main window with its creation handler, which reads the state in, then the four dialogs.
+    // Returns nothing when start-up refused; the program then exits with code 1.
+    static std::unique_ptr<Program> start(const QStringList& arguments);
+    // Destroys the main window first (its destruction saves the window placement), then the state.
+    ~Program();
+
+    ProgramState& state() { return m_state; }
+    MainWindow& mainWindow() { return *m_mainWindow; }
+
+private:
+    Program() = default;
+
+    ProgramState m_state;
+    std::unique_ptr<MainWindow> m_mainWindow; // borrows m_state, so it is declared after it
+};

@@ -1,0 +1,31 @@
+#include "state/ProgramState.h"
+
+#include "state/Configuration.h"
+
+namespace {
+
+MappingList loadMapping(const std::string& path, Operator& op) {
+    MappingList list = MappingList::loadMappingFile(path);
+    if (list.unreadable()) {
+        op.appendLog(MappingList::unreadableLogLine(path));
+    }
+    return list;
+}
+
+} // namespace
+
+bool ProgramState::openConfiguration(const std::string& folder) {
+    configFileName = folder + ConfigFileBaseName;
+    config = std::make_unique<ProfileFile>(configFileName);
+    if (!config->sectionHasKeys("ftp")) {
+        return false;
+    }
+    ftp = readFtpSettings(*config);
+    userList = readUserEntries(*config);
+    return true;
+}
+
+void ProgramState::loadMappings(const std::string& folder, Operator& op) {
+    fieldMap = loadMapping(folder + "Fields.txt", op);
+    fieldMap2 = loadMapping(folder + "Fields2.txt", op);
+}
