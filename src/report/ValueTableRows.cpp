@@ -37,14 +37,14 @@ std::vector<ValueTableRow> buildValueTableRows(const ComponentList& components, 
         const std::string& name = components.name(i);
         const VolumeAndWeight& value = components.value(i);
         ValueTableRow& row = rows[i];
-        row.Cells[0] = name;
+        row.cells[0] = name;
         const std::string& key = components.sortKey(i);
         row.marked = !fieldMap.valueByKey(key).empty() || !fieldMap2.valueByKey(key).empty();
         if (!isNoValue(value.weight)) {
-            row.Cells[name == "%OXYGEN" ? 3 : 1] = formatTableValue(value.weight);
+            row.cells[name == "%OXYGEN" ? 3 : 1] = formatTableValue(value.weight);
         }
         if (!isNoValue(value.volume)) {
-            row.Cells[2] = formatTableValue(value.volume);
+            row.cells[2] = formatTableValue(value.volume);
         }
     }
     return rows;

@@ -11,7 +11,7 @@ class MappingList;
 
 struct ValueTableRow {
     // "Component", "Weight", "Volume", "Other"; an absent value is an empty text.
-    std::array<std::string, 4> Cells;
+    std::array<std::string, 4> cells;
     // The name cell is shown in aqua: the component has a target name in fieldMap or fieldMap2.
     bool marked = false;
 };

@@ -169,7 +169,7 @@ void MainWindow::fillValueTable() {
     int r = m_valueTable->fixedRows();
     for (const ValueTableRow& row : rows) {
         for (int col = 0; col < ValueTableWidget::ColumnCount; ++col) {
-            m_valueTable->setCell(col, r, QString::fromLatin1(row.Cells[static_cast<size_t>(col)]));
+            m_valueTable->setCell(col, r, QString::fromLatin1(row.cells[static_cast<size_t>(col)]));
         }
         if (row.marked) {
             m_valueTable->setCellColor(0, r, ValueTableWidget::Aqua);

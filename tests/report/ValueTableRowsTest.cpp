@@ -18,7 +18,7 @@ namespace {
 std::vector<std::string> render(const std::vector<ValueTableRow>& rows) {
     std::vector<std::string> lines;
     for (const auto& row : rows) {
-        lines.push_back(row.Cells[0] + "|" + row.Cells[1] + "|" + row.Cells[2] + "|" + row.Cells[3] +
+        lines.push_back(row.cells[0] + "|" + row.cells[1] + "|" + row.cells[2] + "|" + row.cells[3] +
                         (row.marked ? "*" : ""));
     }
     return lines;
