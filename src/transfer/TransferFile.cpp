@@ -6,62 +6,34 @@
 #include "report/Sample.h"
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
+#include <utility>
 
-namespace {
-
-enum class Kind { weight, volume };
-
-class RecordWriter {
-public:
-    RecordWriter(const std::string& sampleNumber, const std::string& operatorTag, Operator& op)
-        : m_sampleNumber(sampleNumber), m_operatorTag(operatorTag), m_op(op) {}
-
-    // Appends one record; false (after the log line) when the value cannot be written in 9 digits.
-    bool append(char letter, const std::string& target, double value, Kind kind) {
-        const char* refusal = kind == Kind::weight ? "Illegal weight " : "Illegal volume ";
-        if (std::isnan(value)) {
-            m_op.appendLog(std::string(refusal) + "not a number");
-            return false;
-        }
-        if (std::isinf(value)) {
-            m_op.appendLog(std::string(refusal) + "infinite");
-            return false;
-        }
-        // The product is formed in x87 extended precision from the stored double, then rounded to the
-        // nearest integer with ties to even: 0.00125 gives 13 because its double lies just above it.
-        long double magnitude = std::nearbyintl(std::fabs(static_cast<long double>(value)) * 10000.0L);
-        if (magnitude >= 1e9L) {
-            char digits[400]; // a double times 10000 has at most 313 digits
-            std::snprintf(digits, sizeof digits, "%.0Lf", magnitude);
-            m_op.appendLog(std::string(refusal) + digits);
-            return false;
-        }
-        char digits[16];
-        std::snprintf(digits, sizeof digits, "%09llu", static_cast<unsigned long long>(magnitude));
-        m_bytes.append(m_sampleNumber).append("12955").append(1, letter).append(target);
-        m_bytes.append(value > 0 ? "+" : "-").append(digits).append(m_operatorTag).append("\r\n");
-        return true;
+RecordMagnitude recordMagnitude(double value) {
+    if (std::isnan(value)) {
+        return {false, "not a number"};
     }
+    if (std::isinf(value)) {
+        return {false, "infinite"};
+    }
+    // The product is formed in x87 extended precision from the stored double, then rounded to the
+    // nearest integer with ties to even: 0.00125 gives 13 because its double lies just above it.
+    long double magnitude = std::nearbyintl(std::fabs(static_cast<long double>(value)) * 10000.0L);
+    if (magnitude >= 1e9L) {
+        char digits[400]; // a double times 10000 has at most 313 digits
+        std::snprintf(digits, sizeof digits, "%.0Lf", magnitude);
+        return {false, digits};
+    }
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%09llu", static_cast<unsigned long long>(magnitude));
+    return {true, digits};
+}
 
-    const std::string& bytes() const { return m_bytes; }
-
-private:
-    const std::string& m_sampleNumber;
-    const std::string& m_operatorTag;
-    Operator& m_op;
-    std::string m_bytes;
-};
-
-} // namespace
-
-TransferOutcome writeTransferFile(const std::string& path, const ComponentList& components, const MappingList& fieldMap,
-                                  const MappingList& fieldMap2, const std::string& sampleNumber,
-                                  const std::string& operatorTag, Operator& op) {
-    TransferOutcome outcome;
-    RecordWriter records(sampleNumber, operatorTag, op);
-    for (size_t i = 0; i < components.count() && !outcome.refused; ++i) {
+bool visitMappedValues(const ComponentList& components, const MappingList& fieldMap, const MappingList& fieldMap2,
+                       const std::function<bool(const MappedValue&)>& visit) {
+    bool anyMapping = false;
+    MappedValue mapped;
+    for (size_t i = 0; i < components.count(); ++i) {
         const std::string& name = components.name(i);
         const VolumeAndWeight& value = components.value(i);
         for (const MappingList* list : {&fieldMap, &fieldMap2}) {
@@ -69,20 +41,62 @@ TransferOutcome writeTransferFile(const std::string& path, const ComponentList& 
             if (target.empty()) {
                 continue;
             }
-            outcome.anyMapping = true;
+            anyMapping = true;
             if (target.size() < 4) {
                 target.append(4 - target.size(), ' ');
             }
+            mapped.component = i;
+            mapped.secondList = list == &fieldMap2;
+            mapped.target = std::move(target);
             // Only the first list sends the oxygen value as "B"; the name must match exactly.
-            char weightLetter = list == &fieldMap && name == "%OXYGEN" ? 'B' : 'W';
-            if ((!isNoValue(value.weight) && !records.append(weightLetter, target, value.weight, Kind::weight)) ||
-                (!isNoValue(value.volume) && !records.append('L', target, value.volume, Kind::volume))) {
-                outcome.refused = true;
-                break;
+            mapped.kind = !mapped.secondList && name == "%OXYGEN" ? 'B' : 'W';
+            mapped.value = value.weight;
+            if (!isNoValue(value.weight) && !visit(mapped)) {
+                return anyMapping;
+            }
+            mapped.kind = 'L';
+            mapped.value = value.volume;
+            if (!isNoValue(value.volume) && !visit(mapped)) {
+                return anyMapping;
             }
         }
     }
+    return anyMapping;
+}
+
+TransferRecords buildTransferRecords(const ComponentList& components, const MappingList& fieldMap,
+                                     const MappingList& fieldMap2, const std::string& sampleNumber,
+                                     const std::string& operatorTag) {
+    TransferRecords out;
+    out.outcome.anyMapping = visitMappedValues(components, fieldMap, fieldMap2, [&](const MappedValue& mapped) {
+        const RecordMagnitude magnitude = recordMagnitude(mapped.value);
+        if (!magnitude.fits) {
+            out.outcome.refused = true;
+            out.refusalLine = (mapped.kind == 'L' ? "Illegal volume " : "Illegal weight ") + magnitude.digits;
+            out.refused = mapped;
+            return false;
+        }
+        TransferRecord record;
+        record.source = mapped;
+        record.offset = out.bytes.size();
+        out.bytes.append(sampleNumber).append("12955").append(1, mapped.kind).append(mapped.target);
+        out.bytes.append(mapped.value > 0 ? "+" : "-").append(magnitude.digits).append(operatorTag);
+        record.length = out.bytes.size() - record.offset;
+        out.bytes.append("\r\n");
+        out.records.push_back(std::move(record));
+        return true;
+    });
+    return out;
+}
+
+TransferOutcome writeTransferFile(const std::string& path, const ComponentList& components, const MappingList& fieldMap,
+                                  const MappingList& fieldMap2, const std::string& sampleNumber,
+                                  const std::string& operatorTag, Operator& op) {
+    const TransferRecords records = buildTransferRecords(components, fieldMap, fieldMap2, sampleNumber, operatorTag);
+    if (records.outcome.refused) {
+        op.appendLog(records.refusalLine);
+    }
     // One atomic write: a failure leaves the old file whole and is never reported as success.
-    writeFileAtomically(path, records.bytes());
-    return outcome;
+    writeFileAtomically(path, records.bytes);
+    return records.outcome;
 }
