@@ -302,17 +302,16 @@ TEST(TransmitPreview, ReadsNothingItCannotAndWritesNothing) {
     Fixture f = exampleFixture();
     f.archive = {{"123456.csv", "="}};
     Loaded loaded(f);
-    chmod(loaded.dir().file("archive/123456.csv").c_str(), 0);
+    // The report went away after it was loaded: the archive copy cannot be compared, and no error escapes.
+    std::filesystem::remove(loaded.in.reportPath);
     const auto before = std::filesystem::last_write_time(loaded.dir().file("archive/123456.csv"));
     const TransmitPreview p = buildTransmitPreview(loaded.in);
     ASSERT_EQ(p.warnings.size(), 1u);
-    if (geteuid() != 0) {
-        EXPECT_NE(p.warnings[0].text.find("could not be compared with this report: Cannot open file"),
-                  std::string::npos)
-            << p.warnings[0].text;
-    }
+    EXPECT_NE(p.warnings[0].text.find("could not be compared with this report: Cannot open file"), std::string::npos)
+        << p.warnings[0].text;
     EXPECT_FALSE(std::filesystem::exists(loaded.dir().file("varlodata.dat")));
     EXPECT_EQ(std::filesystem::last_write_time(loaded.dir().file("archive/123456.csv")), before);
+    EXPECT_EQ(TempDir::readFile(loaded.dir().file("archive/123456.csv")), f.report);
 }
 
 } // namespace
