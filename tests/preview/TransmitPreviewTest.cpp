@@ -1,6 +1,8 @@
 #include "preview/TransmitPreview.h"
 
+#include "base/Error.h"
 #include "mapping/MappingList.h"
+#include "preview/RecordsFile.h"
 #include "report/ReportReader.h"
 #include "transfer/TransferFile.h"
 #include "support/OperatorRecorder.h"
@@ -312,6 +314,43 @@ TEST(TransmitPreview, ReadsNothingItCannotAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(loaded.dir().file("varlodata.dat")));
     EXPECT_EQ(std::filesystem::last_write_time(loaded.dir().file("archive/123456.csv")), before);
     EXPECT_EQ(TempDir::readFile(loaded.dir().file("archive/123456.csv")), f.report);
+}
+
+TEST(TransmitPreview, SavesTheRecordsAnywhereButOverTheTransferFile) {
+    TempDir dir;
+    const std::string transfer = dir.write("varlodata.dat", "last transmission\r\n");
+    std::filesystem::create_directory(dir.file("sub"));
+    std::filesystem::create_symlink(transfer, dir.file("link.dat"));
+    std::filesystem::create_symlink(dir.file("new.dat"), dir.file("dangling.dat"));
+    const std::string bytes = "12345612955WBZ  +000008512????\r\n";
+    struct Case {
+        std::string path;
+        bool refused;
+    };
+    const Case cases[] = {
+        {transfer, true},
+        {dir.file("sub/../varlodata.dat"), true},
+        {dir.file("link.dat"), true},
+        {dir.file("records.txt"), false},
+        {dir.file("sub/varlodata.dat"), false},
+        {dir.file("dangling.dat"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.refused) {
+            EXPECT_THROW(saveRecordsFile(c.path, bytes, transfer), Error);
+        } else {
+            saveRecordsFile(c.path, bytes, transfer);
+            EXPECT_EQ(TempDir::readFile(c.path), bytes);
+        }
+        EXPECT_EQ(TempDir::readFile(transfer), "last transmission\r\n");
+    }
+    // Before the first transmission there is no transfer file, and its name is still not for the preview.
+    TempDir fresh;
+    std::filesystem::create_symlink(fresh.file("varlodata.dat"), fresh.file("to-transfer.dat"));
+    EXPECT_THROW(saveRecordsFile(fresh.file("varlodata.dat"), bytes, fresh.file("varlodata.dat")), Error);
+    EXPECT_THROW(saveRecordsFile(fresh.file("to-transfer.dat"), bytes, fresh.file("varlodata.dat")), Error);
+    EXPECT_FALSE(std::filesystem::exists(fresh.file("varlodata.dat")));
 }
 
 } // namespace
