@@ -176,7 +176,7 @@ std::vector<PreviewWarning> checkMappedButAbsent(const ComponentList& components
     std::map<std::string, size_t> byKey;
     for (const MappingList* list : {&fieldMap, &fieldMap2}) {
         for (size_t i = 0; i < list->count(); ++i) {
-            const std::string& entry = list->entryAt(i);
+            const std::string& entry = list->entries()[i];
             const auto tab = entry.find('\t');
             if (tab == std::string::npos) {
                 continue;
