@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QScreen>
 
 #include <algorithm>
@@ -63,6 +64,19 @@ void fitLabels(std::initializer_list<QLabel*> labels, int right) {
         l->setFont(f);
         l->adjustSize();
     }
+}
+
+void fitButtonText(QPushButton* button) {
+    QString caption = button->text();
+    caption.remove(QLatin1Char('&'));
+    // What the style puts around a button's caption: its margin and its frame on both sides.
+    const int around = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+                       2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    QFont f = button->font();
+    while (QFontMetrics(f).horizontalAdvance(caption) + around > button->width() && f.pointSizeF() > 6) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    }
+    button->setFont(f);
 }
 
 QFrame* addBevel(QWidget* parent, const QRect& geometry) {

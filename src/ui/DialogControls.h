@@ -28,6 +28,9 @@ LimitedEdit* addEdit(QWidget* parent, const char* objectName, const QRect& geome
 // for would hide the end of a label under its edit, so the labels then share a smaller font that ends
 // before the column "right".
 void fitLabels(std::initializer_list<QLabel*> labels, int right);
+// A button placed where the design leaves it little room: a font wider than the one it was drawn for gets
+// smaller on this button until the caption fits its width, rather than being cut off.
+void fitButtonText(QPushButton* button);
 QPushButton* addButton(QWidget* parent, const char* objectName, const QString& caption, const QRect& geometry);
 // A sunken frame behind the controls.
 QFrame* addBevel(QWidget* parent, const QRect& geometry);

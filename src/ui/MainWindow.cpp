@@ -10,6 +10,7 @@
 #include "ui/ChangePasswordDialog.h"
 #include "ui/FieldMappingDialog.h"
 #include "ui/LoginDialog.h"
+#include "ui/PreviewDialog.h"
 #include "ui/UserMaintenanceDialog.h"
 #include "ui/ValueTableWidget.h"
 
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -81,6 +83,12 @@ void MainWindow::createControls() {
     m_userMaintenanceButton->setObjectName(QStringLiteral("btnMaintenance"));
     m_userMaintenanceButton->setGeometry(416, 8, 121, 25);
 
+    // The design leaves 44 pixels right of User maintenance: the button ends 3 pixels before the window's edge.
+    m_previewButton = new QPushButton(QStringLiteral("Pre&view"), this);
+    m_previewButton->setObjectName(QStringLiteral("BtnPreview"));
+    m_previewButton->setGeometry(544, 8, 41, 25);
+    fitButtonText(m_previewButton);
+
     m_sampleValuesGroup = new QGroupBox(QStringLiteral("Sample values"), this);
     m_sampleValuesGroup->setObjectName(QStringLiteral("GroupBox2"));
     m_valueTable = new ValueTableWidget(m_sampleValuesGroup);
@@ -95,12 +103,13 @@ void MainWindow::createControls() {
     m_logView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_logView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    // Tab order: Transmit, log pane, table, Change Password, User maintenance, sample number.
+    // Tab order: Transmit, log pane, table, Change Password, User maintenance, sample number, Preview.
     setTabOrder(m_transmitButton, m_logView);
     setTabOrder(m_logView, m_valueTable);
     setTabOrder(m_valueTable, m_changePasswordButton);
     setTabOrder(m_changePasswordButton, m_userMaintenanceButton);
     setTabOrder(m_userMaintenanceButton, m_sampleNumberEdit);
+    setTabOrder(m_sampleNumberEdit, m_previewButton);
 
     connect(m_transmitButton, &QPushButton::clicked, this, [this] { runHandler([this] { onTransmitClicked(); }); });
     connect(m_changePasswordButton, &QPushButton::clicked, this,
@@ -109,6 +118,9 @@ void MainWindow::createControls() {
             [this] { runHandler([this] { onUserMaintenanceClicked(); }); });
     connect(m_valueTable, &ValueTableWidget::gridCellClicked, this,
             [this](int row, int col) { runHandler([&] { onValueTableCellClicked(row, col); }); });
+    connect(m_previewButton, &QPushButton::clicked, this, [this] { runHandler([this] { onPreviewClicked(); }); });
+    auto* previewShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+    connect(previewShortcut, &QShortcut::activated, this, [this] { runHandler([this] { onPreviewClicked(); }); });
 }
 
 void MainWindow::layoutControls() {
@@ -183,6 +195,9 @@ void MainWindow::createDialogs() {
     m_loginDialog = new LoginDialog(this);
     m_changePasswordDialog = new ChangePasswordDialog(this);
     m_userMaintenanceDialog = new UserMaintenanceDialog(m_state, *this, this);
+    m_previewDialog = new PreviewDialog(this);
+    m_previewDialog->setRowSelector(
+        [this](const std::string& name) { return m_valueTable->selectRowNamed(QString::fromLatin1(name)); });
 }
 
 void MainWindow::showNotice(const std::string& text) {

@@ -19,6 +19,7 @@ class FieldMappingDialog;
 class LoginDialog;
 class ChangePasswordDialog;
 class UserMaintenanceDialog;
+class PreviewDialog;
 struct ProgramState;
 
 class MainWindow : public QWidget, public Operator {
@@ -32,7 +33,7 @@ public:
 
     // True when start-up refused to run; the program then ends with exit code 1.
     bool startupRefused() const { return m_refused; }
-    // Creates the four dialogs, hidden, in their fixed order.
+    // Creates the four dialogs, hidden, in their fixed order, then the preview dialog.
     void createDialogs();
 
     // Operator
@@ -68,11 +69,13 @@ private:
     void onChangePasswordClicked();    // MainWindowUsers.cpp
     void onUserMaintenanceClicked();   // MainWindowUsers.cpp
     void onValueTableCellClicked(int row, int col); // MainWindowFieldMapping.cpp
+    void onPreviewClicked();           // MainWindowPreview.cpp
 
     QLineEdit* m_sampleNumberEdit;
     QPushButton* m_transmitButton;
     QPushButton* m_changePasswordButton;
     QPushButton* m_userMaintenanceButton;
+    QPushButton* m_previewButton;
     QGroupBox* m_sampleValuesGroup;
     ValueTableWidget* m_valueTable;
     QPlainTextEdit* m_logView;
@@ -82,6 +85,7 @@ private:
     LoginDialog* m_loginDialog = nullptr;
     ChangePasswordDialog* m_changePasswordDialog = nullptr;
     UserMaintenanceDialog* m_userMaintenanceDialog = nullptr;
+    PreviewDialog* m_previewDialog = nullptr;
 
     ProgramState& m_state;
     FtpClient m_ftpClient;

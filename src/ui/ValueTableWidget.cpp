@@ -133,6 +133,19 @@ void ValueTableWidget::setCellColor(int col, int row, const QColor& color) {
     cellItem(col, row)->setBackground(QBrush(color));
 }
 
+bool ValueTableWidget::selectRowNamed(const QString& name) {
+    for (int r = 0; r < rowCount(); ++r) {
+        QTableWidgetItem* it = item(r, 0);
+        if (it != nullptr && it->text() == name) {
+            setCurrentCell(r, 0);
+            selectRow(r);
+            scrollToItem(it);
+            return true;
+        }
+    }
+    return false;
+}
+
 void ValueTableWidget::clearNonFixed() {
     for (int r = 0; r < rowCount(); ++r) {
         for (int c = 0; c < columnCount(); ++c) {

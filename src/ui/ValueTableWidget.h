@@ -23,6 +23,8 @@ public:
     void setCell(int col, int row, const QString& text);
     QColor cellColor(int col, int row) const;
     void setCellColor(int col, int row, const QColor& color);
+    // Selects the first row whose name cell holds name and scrolls it into view; false when there is none.
+    bool selectRowNamed(const QString& name);
     // Clears the text of every cell below the header row.
     void clearNonFixed();
     // The ordinary background of a cell.
