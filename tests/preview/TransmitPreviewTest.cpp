@@ -39,8 +39,9 @@ public:
     explicit Loaded(const Fixture& f) {
         const std::string path = m_dir.write("report.txt", f.report);
         OperatorRecorder op;
-        std::string box;
-        m_sample = loadReport(path, op, box).sample;
+        ReportLoad load = loadReport(path, op);
+        m_sample = std::move(load.sample);
+        const std::string box = load.sampleNumberText.value_or("");
         m_fieldMap = MappingList::fromBytes(f.fields);
         m_fieldMap2 = MappingList::fromBytes(f.fields2);
         std::filesystem::create_directory(m_dir.file("archive"));
