@@ -39,7 +39,8 @@ std::string withoutPadding(std::string target) {
 std::string localTimeText(time_t seconds) {
     struct tm local {};
     char text[32];
-    if (localtime_r(&seconds, &local) == nullptr || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) {
+    if (localtime_r(&seconds, &local) == nullptr ||
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) {
         return "at an unknown time";
     }
     return text;

@@ -62,8 +62,9 @@ struct TransferRecords {
     MappedValue refused;
 };
 
-// Makes the records of visitMappedValues, in its order. A record is the sample number text, "12955", the kind letter, the target name padded to 4, the sign, 9 digits of the value
-// times 10000 and the operator tag, then CR LF. The first value that does not fit stops the making.
+// Makes the records of visitMappedValues, in its order. A record is the sample number text, "12955", the
+// kind letter, the target name padded to 4, the sign, 9 digits of the value times 10000 and the operator
+// tag, then CR LF. The first value that does not fit stops the making.
 // The transfer file and the preview both take their records from here, so they cannot drift apart.
 TransferRecords buildTransferRecords(const ComponentList& components, const MappingList& fieldMap,
                                      const MappingList& fieldMap2, const std::string& sampleNumber,

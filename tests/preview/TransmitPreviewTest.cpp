@@ -193,7 +193,8 @@ TEST(TransmitPreview, EachWarningOnAFixtureThatHasItAndNotOnItsNearMiss) {
         {"the report's own group total", PreviewWarningKind::totalMismatch,
          {Head + Benzene + "GROUP TOTALS\r\nGROUP,WEIGHT,VOLUME\r\nC6,0.6100,0.5000\r\n", MapBenzene},
          // Rounded rows and a total rounded from the unrounded values differ within rounding.
-         {Head + Benzene + "C6 OTHER,NAPHT.,0.3000,0.1000\r\nGROUP TOTALS\r\nGROUP,WEIGHT,VOLUME\r\nC6,0.9001,0.6001\r\n",
+         {Head + Benzene + "C6 OTHER,NAPHT.,0.3000,0.1000\r\n" +
+              "GROUP TOTALS\r\nGROUP,WEIGHT,VOLUME\r\nC6,0.9001,0.6001\r\n",
           MapBenzene},
          {"C6", "C6_TOTAL"},
          "The report's own total \"C6\" does not match \"C6_TOTAL\" summed by the program: weight 0.6100 against "
