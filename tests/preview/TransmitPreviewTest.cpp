@@ -148,6 +148,7 @@ struct WarningCase {
     Fixture without; // a near miss that must not
     std::vector<std::string> rows;
     std::string textPart;
+    size_t count = 1; // warnings of this kind on the fixture that has it
 };
 
 TEST(TransmitPreview, EachWarningOnAFixtureThatHasItAndNotOnItsNearMiss) {
@@ -189,7 +190,8 @@ TEST(TransmitPreview, EachWarningOnAFixtureThatHasItAndNotOnItsNearMiss) {
          {Head + Benzene + "C6 OTHER,NAPHT.,0.1,0.1\r\n", MapBenzene},
          {"C6_TOTAL", "C6 Aromatics"},
          "Group total \"C6_TOTAL\" does not match its rows: weight 1.2000 against 0.6000, volume 1.0000 against "
-         "0.5000 summed from C6 Aromatics."},
+         "0.5000 summed from C6 Aromatics.",
+         2}, // and its bucket C>=6_TOTAL
         {"the report's own group total", PreviewWarningKind::totalMismatch,
          {Head + Benzene + "GROUP TOTALS\r\nGROUP,WEIGHT,VOLUME\r\nC6,0.6100,0.5000\r\n", MapBenzene},
          // Rounded rows and a total rounded from the unrounded values differ within rounding.
@@ -210,7 +212,8 @@ TEST(TransmitPreview, EachWarningOnAFixtureThatHasItAndNotOnItsNearMiss) {
          {"C6 Aromatics", "C7 Aromatics"},
          "target \"BZ\" would get values of C6 Aromatics (Fields.txt), C7 Aromatics (Fields2.txt)."},
         {"mapped but not in the report", PreviewWarningKind::mappedButAbsent,
-         {Head + Benzene, MapBenzene + "XYLENE\tXY\r\n", "xylene\tXY2\r\n"},
+         // The second XYLENE line of Fields.txt is never looked up, so it is not named.
+         {Head + Benzene, MapBenzene + "XYLENE\tXY\r\nXylene\tXZ\r\n", "xylene\tXY2\r\n"},
          {Head + Benzene, MapBenzene + "XYLENE\t\r\nXYLENE=XY\r\nc6 aromatics\tB2\r\n", "C6 AROMATICS\tBZ2\r\n"},
          {"XYLENE"},
          "Mapped but not in this report: \"XYLENE\" (target \"XY\" in Fields.txt, \"XY2\" in Fields2.txt); the lab "
@@ -248,7 +251,7 @@ TEST(TransmitPreview, EachWarningOnAFixtureThatHasItAndNotOnItsNearMiss) {
                 EXPECT_TRUE(found.empty()) << "near miss warned: " << found.front()->text;
                 continue;
             }
-            // A row read twice also puts its bucket out, so look for the warning by its text.
+            EXPECT_EQ(found.size(), c.count) << testing::PrintToString(kindsOf(p));
             const PreviewWarning* match = nullptr;
             for (const PreviewWarning* w : found) {
                 if (w->text.find(c.textPart) != std::string::npos) {
