@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,10 +26,45 @@ std::string dirOf(const std::string& path) {
     throw Error("Cannot create file \"" + path + "\". " + systemErrorText(error));
 }
 
+std::optional<WriteFault> injectedFault;
+size_t bytesSinceInjection = 0;
+
+// write(2), unless an injected fault decides otherwise.
+ssize_t writeSome(int fd, const char* data, size_t size) {
+    if (injectedFault && !injectedFault->atSync) {
+        if (bytesSinceInjection >= injectedFault->afterBytes) {
+            errno = injectedFault->error;
+            injectedFault.reset();
+            return -1;
+        }
+        size = std::min(size, injectedFault->afterBytes - bytesSinceInjection);
+    }
+    ssize_t n = write(fd, data, size);
+    if (n > 0) {
+        bytesSinceInjection += static_cast<size_t>(n);
+    }
+    return n;
+}
+
+// fsync(2), unless an injected fault makes the flush fail.
+int syncFile(int fd) {
+    if (injectedFault && injectedFault->atSync && bytesSinceInjection >= injectedFault->afterBytes) {
+        errno = injectedFault->error;
+        injectedFault.reset();
+        return -1;
+    }
+    return fsync(fd);
+}
+
 } // namespace
 
 std::string systemErrorText(int error) {
     return std::strerror(error);
+}
+
+void injectWriteFault(std::optional<WriteFault> fault) {
+    injectedFault = fault;
+    bytesSinceInjection = 0;
 }
 
 bool isWriteProtected(const std::string& path) {
@@ -40,33 +76,76 @@ bool isWriteProtected(const std::string& path) {
     return stat(dirOf(path).c_str(), &dir) == 0 && (dir.st_mode & 0222) == 0;
 }
 
-std::optional<std::string> readFileIfExists(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+FileContents readInputFile(const std::string& path, size_t limit) {
+    FileContents result;
+    auto endWith = [&](ReadOutcome outcome, std::string reason) {
+        result.outcome = outcome;
+        result.reason = std::move(reason);
+    };
+    // Without O_NONBLOCK the open of a FIFO would wait for a writer that may never come.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        if (errno == ENOENT) {
-            return std::nullopt;
-        }
-        throw Error("Cannot open file \"" + path + "\". " + systemErrorText(errno));
+        int e = errno;
+        endWith(e == ENOENT ? ReadOutcome::missing : ReadOutcome::cannotOpen, systemErrorText(e));
+        return result;
     }
-    std::string data;
-    char buf[65536];
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        endWith(ReadOutcome::cannotOpen, systemErrorText(errno));
+    } else if (S_ISDIR(st.st_mode)) {
+        endWith(ReadOutcome::cannotOpen, systemErrorText(EISDIR));
+    } else if (!S_ISREG(st.st_mode)) {
+        endWith(ReadOutcome::notRegular, "not a regular file");
+    } else if (static_cast<unsigned long long>(st.st_size) > limit) {
+        endWith(ReadOutcome::tooLarge, "larger than " + std::to_string(limit) + " bytes");
+    }
+    if (result.outcome != ReadOutcome::whole) {
+        close(fd);
+        return result;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::string& data = result.bytes;
+    data.reserve(static_cast<size_t>(st.st_size));
+    // One byte beyond the limit is asked for, so that a file that grew past it is noticed.
+    constexpr size_t Chunk = 65536;
     for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
+        size_t want = std::min(Chunk, limit + 1 - data.size());
+        size_t have = data.size();
+        data.resize(have + want);
+        ssize_t n = read(fd, data.data() + have, want);
+        data.resize(have + (n > 0 ? static_cast<size_t>(n) : 0));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
         if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            int e = errno;
-            close(fd);
-            throw Error("Cannot read file \"" + path + "\". " + systemErrorText(e));
+            endWith(ReadOutcome::readFailed, systemErrorText(errno));
+            break;
         }
         if (n == 0) {
             break;
         }
-        data.append(buf, static_cast<size_t>(n));
+        if (data.size() > limit) {
+            std::string().swap(data);
+            endWith(ReadOutcome::tooLarge, "larger than " + std::to_string(limit) + " bytes");
+            break;
+        }
     }
     close(fd);
-    return data;
+    return result;
+}
+
+std::optional<std::string> readFileIfExists(const std::string& path) {
+    FileContents contents = readInputFile(path);
+    switch (contents.outcome) {
+    case ReadOutcome::whole:
+        return std::move(contents.bytes);
+    case ReadOutcome::missing:
+        return std::nullopt;
+    case ReadOutcome::readFailed:
+        throw Error("Cannot read file \"" + path + "\". " + contents.reason);
+    default:
+        throw Error("Cannot open file \"" + path + "\". " + contents.reason);
+    }
 }
 
 std::string readWholeFile(const std::string& path) {
@@ -74,7 +153,7 @@ std::string readWholeFile(const std::string& path) {
     if (!data) {
         throw Error("Cannot open file \"" + path + "\". " + systemErrorText(ENOENT));
     }
-    return *data;
+    return std::move(*data);
 }
 
 void writeFileAtomically(const std::string& path, std::string_view bytes) {
@@ -111,7 +190,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
     }
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        ssize_t n = writeSome(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -120,7 +199,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
         }
         done += static_cast<size_t>(n);
     }
-    if (fsync(fd) != 0) {
+    if (syncFile(fd) != 0) {
         fail(errno);
     }
     if (close(fd) != 0) {

@@ -29,18 +29,21 @@ MappingList MappingList::fromBytes(std::string_view bytes) {
 }
 
 MappingList MappingList::loadMappingFile(const std::string& path) {
-    try {
-        auto bytes = readFileIfExists(path);
-        return bytes ? fromBytes(*bytes) : MappingList();
-    } catch (const Error&) {
-        MappingList list;
-        list.m_unreadable = true;
-        return list;
+    FileContents file = readInputFile(path);
+    if (file.outcome == ReadOutcome::whole) {
+        return fromBytes(file.bytes);
     }
+    MappingList list;
+    if (file.outcome != ReadOutcome::missing) {
+        list.m_unreadable = true;
+        list.m_unreadableReason = file.reason;
+    }
+    return list;
 }
 
-std::string MappingList::unreadableLogLine(const std::string& path) {
-    return "Could not read " + path + ": mapping changes will not be saved";
+std::string MappingList::unreadableLogLine(const std::string& path, const std::string& reason) {
+    return "Could not read " + path + (reason.empty() ? "" : " (" + reason + ")") +
+           ": mapping changes will not be saved";
 }
 
 const std::unordered_map<std::string, size_t>& MappingList::firstByKey() const {

@@ -15,15 +15,17 @@ public:
     // text, and a break at the very end adds no empty entry.
     static MappingList fromBytes(std::string_view bytes);
 
-    // Loads a mapping file. A missing file gives an empty list. A file that exists but cannot be read
-    // also gives an empty list, marked unreadable(), and such a list refuses every save() so that the
-    // file's unseen contents are never replaced.
+    // Loads a mapping file. A missing file gives an empty list. A file that exists but cannot be read whole
+    // (no access, a folder, a device or FIFO, larger than MaxInputFileSize) also gives an empty list, marked
+    // unreadable(), and such a list refuses every save so that the file's unseen contents are never replaced.
     static MappingList loadMappingFile(const std::string& path);
 
-    // The one log line start-up writes for a list that loadMappingFile could not read.
-    static std::string unreadableLogLine(const std::string& path);
+    // The one log line start-up writes for a list that loadMappingFile could not read, with the reason.
+    static std::string unreadableLogLine(const std::string& path, const std::string& reason = {});
 
     bool unreadable() const { return m_unreadable; }
+    // Why the file could not be read: the system's text or ours; empty unless unreadable().
+    const std::string& unreadableReason() const { return m_unreadableReason; }
 
     // Index of the first entry with a TAB whose name equals name, ignoring case; -1 when there is none.
     long find(std::string_view name) const;
@@ -53,6 +55,7 @@ private:
 
     std::vector<std::string> m_entries;
     bool m_unreadable = false;
+    std::string m_unreadableReason;
     // Collation key of a name -> index of its first entry; rebuilt after a change, so a lookup costs
     // one key and one hash probe however long the list is.
     mutable std::unordered_map<std::string, size_t> m_firstByKey;

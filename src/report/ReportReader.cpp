@@ -1,15 +1,12 @@
 #include "report/ReportReader.h"
 
+#include "base/FileIo.h"
 #include "base/NameCollator.h"
 #include "base/Text.h"
 #include "base/Operator.h"
 
-#include <fcntl.h>
 #include <locale.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <unordered_map>
 #include <utility>
@@ -394,42 +391,6 @@ private:
     double m_paraffinWeightSum = 0.0;
 };
 
-// Reads the file, or returns nothing when it cannot be opened. A read that fails part-way keeps the
-// complete lines read until then.
-std::optional<std::string> readReportFile(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);
-        return std::nullopt;
-    }
-    std::string data;
-    if (S_ISREG(st.st_mode) && st.st_size > 0) {
-        data.reserve(static_cast<size_t>(st.st_size));
-    }
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            auto lastBreak = data.rfind('\n');
-            data.resize(lastBreak == std::string::npos ? 0 : lastBreak + 1);
-            break;
-        }
-        if (n == 0) {
-            break;
-        }
-        data.append(buffer, static_cast<size_t>(n));
-    }
-    close(fd);
-    return data;
-}
-
 } // namespace
 
 std::optional<double> parseReportNumber(std::string_view text) {
@@ -483,21 +444,44 @@ std::optional<double> parseReportNumber(std::string_view text) {
     return static_cast<double>(value);
 }
 
-ReportLoad loadReport(const std::string& path, Operator& op) {
+ReportLoad loadReportBytes(std::string_view bytes, const std::string& path, Operator& op) {
     ReportLoad result;
     result.sample = std::make_unique<Sample>();
     result.sample->reportFileName = path;
-    auto data = readReportFile(path);
-    if (!data) {
-        return result;
-    }
     result.opened = true;
-    std::string_view text = *data;
-    auto end = text.find('\x1a');
+    auto end = bytes.find('\x1a');
     if (end != std::string_view::npos) {
-        text = text.substr(0, end);
+        bytes = bytes.substr(0, end);
     }
     ReportReader reader(path, op, result.sampleNumberText, *result.sample);
-    reader.read(text);
+    reader.read(bytes);
     return result;
+}
+
+ReportLoad loadReport(const std::string& path, Operator& op) {
+    FileContents file = readInputFile(path);
+    std::string_view bytes = file.bytes;
+    switch (file.outcome) {
+    case ReadOutcome::whole:
+        break;
+    case ReadOutcome::readFailed: {
+        // The complete lines read before the failure count.
+        auto lastBreak = bytes.rfind('\n');
+        bytes = bytes.substr(0, lastBreak == std::string_view::npos ? 0 : lastBreak + 1);
+        break;
+    }
+    case ReadOutcome::notRegular:
+    case ReadOutcome::tooLarge:
+        // Not a report that could not be opened but one that would never end or fill memory: say so.
+        op.appendLog("Could not read report " + path + ": " + file.reason);
+        [[fallthrough]];
+    case ReadOutcome::missing:
+    case ReadOutcome::cannotOpen: {
+        ReportLoad result;
+        result.sample = std::make_unique<Sample>();
+        result.sample->reportFileName = path;
+        return result;
+    }
+    }
+    return loadReportBytes(bytes, path, op);
 }

@@ -7,7 +7,7 @@ namespace {
 MappingList loadMapping(const std::string& path, Operator& op) {
     MappingList list = MappingList::loadMappingFile(path);
     if (list.unreadable()) {
-        op.appendLog(MappingList::unreadableLogLine(path));
+        op.appendLog(MappingList::unreadableLogLine(path, list.unreadableReason()));
     }
     return list;
 }

@@ -1,6 +1,8 @@
 #include "mapping/MappingList.h"
 
 #include "base/Error.h"
+#include "base/FileIo.h"
+#include "support/DiskFault.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -111,19 +114,37 @@ TEST(MappingList, FailedSaveLeavesFileAndListAsTheyWere) {
     EXPECT_EQ(list.value("B"), "Y");
 }
 
-// A file that exists but could not be read must not be replaced by the empty list loaded in its place.
+// A file that exists but could not be read must not be replaced by the empty list loaded in its place. Files that
+// would never end or would fill memory are not read at all.
 TEST(MappingList, UnreadableFileIsNeverOverwritten) {
     TempDir dir;
     struct Kind {
         const char* what;
         void (*make)(const std::string& path);
         bool (*untouched)(const std::string& path);
+        const char* reason;
     };
     const Kind kinds[] = {
         {"a folder at the path", [](const std::string& p) { std::filesystem::create_directory(p); },
-         [](const std::string& p) { return std::filesystem::is_directory(p); }},
+         [](const std::string& p) { return std::filesystem::is_directory(p); }, "Is a directory"},
         {"a link to itself", [](const std::string& p) { std::filesystem::create_symlink(p, p); },
-         [](const std::string& p) { return std::filesystem::is_symlink(p); }},
+         [](const std::string& p) { return std::filesystem::is_symlink(p); }, "Too many levels of symbolic links"},
+        {"a FIFO nobody writes to", [](const std::string& p) { mkfifo(p.c_str(), 0644); },
+         [](const std::string& p) { return std::filesystem::is_fifo(p); }, "not a regular file"},
+        {"a link to an endless device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         [](const std::string& p) { return std::filesystem::read_symlink(p) == "/dev/zero"; }, "not a regular file"},
+        {"a file beyond the size limit",
+         [](const std::string& p) {
+             std::ofstream(p, std::ios::binary) << "A\tX\r\n";
+             // Sparse: it takes no disk.
+             ASSERT_EQ(truncate(p.c_str(), static_cast<off_t>(MaxInputFileSize) + 1), 0);
+         },
+         [](const std::string& p) {
+             std::string start(5, ' ');
+             std::ifstream(p, std::ios::binary).read(start.data(), 5);
+             return std::filesystem::file_size(p) == MaxInputFileSize + 1 && start == "A\tX\r\n";
+         },
+         "larger than 67108864 bytes"},
     };
     int n = 0;
     for (const auto& kind : kinds) {
@@ -132,6 +153,7 @@ TEST(MappingList, UnreadableFileIsNeverOverwritten) {
         kind.make(path);
         MappingList list = MappingList::loadMappingFile(path);
         EXPECT_TRUE(list.unreadable());
+        EXPECT_EQ(list.unreadableReason(), kind.reason);
         EXPECT_EQ(list.count(), 0u);
         list.set("BENZENE", "BZ"); // the mapping still works in memory for this run
         EXPECT_EQ(list.value("BENZENE"), "BZ");
@@ -143,6 +165,42 @@ TEST(MappingList, UnreadableFileIsNeverOverwritten) {
     }
     EXPECT_EQ(MappingList::unreadableLogLine("/opt/varlo/Fields.txt"),
               "Could not read /opt/varlo/Fields.txt: mapping changes will not be saved");
+    EXPECT_EQ(MappingList::unreadableLogLine("/opt/varlo/Fields.txt", "not a regular file"),
+              "Could not read /opt/varlo/Fields.txt (not a regular file): mapping changes will not be saved");
+}
+
+// Every disk fault fails the save as a whole: the old file stays byte for byte, no temporary file is left, and the
+// list in memory keeps the change for the next save.
+TEST(MappingList, ASaveThatMeetsADiskFaultLeavesTheOldFileWhole) {
+    for (const DiskFault& fault : DiskFaults) {
+        SCOPED_TRACE(fault.what);
+        TempDir dir;
+        const std::string folder = dir.file("app");
+        std::filesystem::create_directory(folder);
+        const std::string path = folder + "/Fields.txt";
+        const std::string old = "BENZENE\tBZ\r\nTOLUENE\tTL\r\n";
+        std::ofstream(path, std::ios::binary) << old;
+        MappingList list = MappingList::loadMappingFile(path);
+        list.set("XYLENE", "XY");
+
+        fault.arm(folder, path);
+        try {
+            list.save(path);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + path + "\". " + fault.reason);
+        }
+        fault.disarm(folder, path);
+        EXPECT_EQ(list.value("XYLENE"), "XY");
+        if (fault.removesFolder()) {
+            EXPECT_FALSE(std::filesystem::exists(folder));
+            continue;
+        }
+        EXPECT_EQ(TempDir::readFile(path), old);
+        EXPECT_EQ(namesIn(folder), std::set<std::string>{"Fields.txt"});
+        list.save(path);
+        EXPECT_EQ(TempDir::readFile(path), old + "XYLENE\tXY\r\n");
+    }
 }
 
 // Without read permission an ordinary user cannot read the file; root can, and then the contents load.

@@ -1,11 +1,15 @@
 #include "report/ReportReader.h"
 
+#include "base/FileIo.h"
 #include "support/OperatorRecorder.h"
 #include "support/TempDir.h"
 
 #include "support/CommaLocale.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <clocale>
@@ -169,6 +173,34 @@ TEST(ReportReader, UnopenableFileGivesAnEmptySampleSilently) {
         EXPECT_EQ(load.sample->components.count(), 0u);
         EXPECT_EQ(load.sample->reportFileName, path);
         EXPECT_TRUE(op.events.empty());
+        EXPECT_EQ(load.sampleNumberText, std::nullopt);
+    }
+}
+
+// A report that would never end or would fill memory is not read: the same empty sample as for a missing file, and
+// one log line that says why. Each returns at once.
+TEST(ReportReader, EndlessOrHugeFilesAreNotReadAndSaySo) {
+    TempDir dir;
+    mkfifo(dir.file("fifo").c_str(), 0644); // nobody ever writes to it
+    const std::string huge = dir.write("huge.csv", "LIMSID,123456\r\n");
+    ASSERT_EQ(truncate(huge.c_str(), static_cast<off_t>(MaxInputFileSize) + 1), 0); // sparse: takes no disk
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {"/dev/zero", "not a regular file"},
+        {dir.file("fifo"), "not a regular file"},
+        {huge, "larger than 67108864 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        OperatorRecorder op;
+        ReportLoad load = loadReport(c.path, op);
+        ASSERT_TRUE(load.sample);
+        EXPECT_FALSE(load.opened);
+        EXPECT_EQ(load.sample->components.count(), 0u);
+        EXPECT_EQ(load.sample->reportFileName, c.path);
+        EXPECT_EQ(op.events, Lines{"log: Could not read report " + c.path + ": " + c.reason});
         EXPECT_EQ(load.sampleNumberText, std::nullopt);
     }
 }

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "mapping/MappingList.h"
 #include "report/Sample.h"
+#include "support/DiskFault.h"
 #include "support/OperatorRecorder.h"
 #include "support/TempDir.h"
 
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -183,6 +185,40 @@ TEST(TransferFile, WriteFailureIsAnErrorNamingTheFile) {
                  Error);
     EXPECT_EQ(readOnly.read("varlodata.dat"), "old records\r\n");
     EXPECT_TRUE(op.events.empty());
+}
+
+// A full disk, a failing device, a read-only file or folder, a vanished folder: an error naming the file and the
+// reason, the last transmission's file whole, and no temporary file left.
+TEST(TransferFile, ADiskFaultLeavesTheOldFileWhole) {
+    ComponentList components;
+    components.add("A", {2.0, 1.0});
+    MappingList fieldMap = MappingList::fromBytes("A\tA\r\n");
+    const std::string old = record("WOLD +000010000");
+    for (const DiskFault& fault : DiskFaults) {
+        SCOPED_TRACE(fault.what);
+        TempDir dir;
+        const std::string folder = dir.file("app");
+        std::filesystem::create_directory(folder);
+        const std::string path = folder + "/varlodata.dat";
+        std::ofstream(path, std::ios::binary) << old;
+        OperatorRecorder op;
+
+        fault.arm(folder, path);
+        try {
+            writeTransferFile(path, components, fieldMap, MappingList(), "123456", "  op", op);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + path + "\". " + fault.reason);
+        }
+        fault.disarm(folder, path);
+        EXPECT_TRUE(op.events.empty());
+        if (fault.removesFolder()) {
+            EXPECT_FALSE(std::filesystem::exists(folder));
+            continue;
+        }
+        EXPECT_EQ(TempDir::readFile(path), old);
+        EXPECT_EQ(namesIn(folder), std::set<std::string>{"varlodata.dat"});
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "transfer/TransmitCommand.h"
 
 #include "base/Error.h"
+#include "base/FileIo.h"
 #include "ftp/FtpClient.h"
 #include "ftp/FtpSettings.h"
 #include "mapping/MappingList.h"
@@ -9,6 +10,8 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -133,6 +136,25 @@ TEST_F(TransmitCommandTest, AnFtpErrorComesAfterTheClientWasDisconnectedAndTheBu
         EXPECT_STREQ(e.what(), "Login incorrect.\r\n");
     }
     EXPECT_EQ(m_screen.events, (std::vector<std::string>{"disable", "clear login", "busy", "idle", "enable"}));
+    EXPECT_FALSE(m_ftp.isConnected());
+}
+
+// The transfer file cannot be written (a full disk here): the error names it, nothing reaches the server, the last
+// transmission's file stays as it was, and the button comes back.
+TEST_F(TransmitCommandTest, AFailedTransferFileWriteUploadsNothing) {
+    m_dir.write("varlodata.dat", "old records\r\n");
+    injectWriteFault(WriteFault{0, ENOSPC, false});
+    try {
+        runTransmitCommand(m_screen, m_in);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file \"" + m_in.transferFilePath + "\". No space left on device");
+    }
+    injectWriteFault(std::nullopt);
+    EXPECT_EQ(m_screen.events, (std::vector<std::string>{"disable", "clear login", "enable"}));
+    EXPECT_EQ(m_dir.read("varlodata.dat"), "old records\r\n");
+    EXPECT_TRUE(m_server.storedNames().empty());
     EXPECT_FALSE(m_ftp.isConnected());
 }
 
