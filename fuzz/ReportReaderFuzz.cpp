@@ -1,0 +1,42 @@
+// Report bytes through the reader and the value table's rows: no crash, no exception, and a sorted, unique list.
+#include "FuzzCheck.h"
+
+#include "base/NameCollator.h"
+#include "base/Operator.h"
+#include "mapping/MappingList.h"
+#include "report/ReportReader.h"
+#include "report/ValueTableRows.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// Log lines are checked, notices must never come from the reader.
+class CheckingOperator : public Operator {
+public:
+    void appendLog(const std::string& line) override {
+        fuzzCheck(line.find('\n') == std::string::npos, "a log line holds no line break");
+    }
+    void showNotice(const std::string&) override { fuzzCheck(false, "the report reader shows no notice"); }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    CheckingOperator op;
+    ReportLoad load = loadReportBytes(bytes, "/lab/report.csv", op);
+    fuzzCheck(load.opened && load.sample != nullptr, "bytes always load");
+    const ComponentList& components = load.sample->components;
+    for (size_t i = 1; i < components.count(); ++i) {
+        fuzzCheck(components.sortKey(i - 1) < components.sortKey(i), "components are sorted and unique");
+    }
+    fuzzCheck(components.count() >= 2, "the two bucket totals are always there");
+    const auto rows = buildValueTableRows(components, MappingList::fromBytes("C4 n-Paraffins\tC4\r\n"),
+                                          MappingList::fromBytes("%OXYGEN\tOX\r\n"));
+    fuzzCheck(rows.size() == components.count(), "one table row per component");
+    return 0;
+}
