@@ -93,6 +93,45 @@ TEST(MappingList, LooksUpTheFirstEntryIgnoringCaseAndChangesOnlyIt) {
                               "TOLUENE\tT\r\n");
 }
 
+// Files edited by hand or damaged: NUL bytes, a line of megabytes, thousands of lines, one name repeated many times.
+// They load, look up and save back as they were; the large figures are in bench/config.
+TEST(MappingList, HostileFilesLoadLookUpAndSaveBack) {
+    TempDir dir;
+    const std::string megabyteLine = "LONG\t" + std::string(3 << 20, 'X');
+    std::string manyLines;
+    for (int i = 0; i < 5000; ++i) {
+        manyLines += "C" + std::to_string(i) + " NAME\tT" + std::to_string(i % 1000) + "\r\n";
+    }
+    std::string repeated;
+    for (int i = 0; i < 5000; ++i) {
+        repeated += (i % 2 ? "benzene\tB" : "BENZENE\tB") + std::to_string(i) + "\r\n";
+    }
+    const struct {
+        const char* what;
+        std::string file;
+        size_t count;
+        const char* name;
+        std::string value;
+        std::string saved; // empty: the file as it was
+    } cases[] = {
+        {"NUL bytes: the first ends the text", std::string("A\tX\r\n\0\0B\tY\r\n\0", 14), 1, "A", "X", "A\tX\r\n"},
+        {"a NUL in the middle of a name", std::string("AB\0C\tX\r\n", 8), 1, "AB", "", "AB\r\n"},
+        {"a line of megabytes", "A\tX\r\n" + megabyteLine + "\r\n", 2, "long", std::string(3 << 20, 'X'), ""},
+        {"thousands of lines", manyLines, 5000, "c4999 name", "T999", ""},
+        {"one name repeated thousands of times", repeated, 5000, "Benzene", "B0", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.write("Fields.txt", c.file);
+        MappingList list = MappingList::loadMappingFile(path);
+        EXPECT_FALSE(list.unreadable());
+        EXPECT_EQ(list.count(), c.count);
+        EXPECT_EQ(list.value(c.name), c.value);
+        list.save(path);
+        EXPECT_EQ(dir.read("Fields.txt"), c.saved.empty() ? c.file : c.saved);
+    }
+}
+
 TEST(MappingList, MissingFileLoadsEmptyAndTheFirstSaveCreatesIt) {
     TempDir dir;
     MappingList list = MappingList::loadMappingFile(dir.file("Fields.txt"));
