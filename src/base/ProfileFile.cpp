@@ -39,20 +39,20 @@ struct Line {
     std::string lineBreak; // "\r\n", "\n", "\r" or "" on the last line
 };
 
-std::vector<Line> splitLines(const std::string& d) {
+std::vector<Line> splitLines(std::string_view d) {
     std::vector<Line> lines;
     size_t start = 0;
     while (start < d.size()) {
         size_t end = d.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back({d.substr(start), ""});
+        if (end == std::string_view::npos) {
+            lines.push_back({std::string(d.substr(start)), ""});
             break;
         }
         size_t next = end + 1;
         if (d[end] == '\r' && next < d.size() && d[next] == '\n') {
             ++next;
         }
-        lines.push_back({d.substr(start, end - start), d.substr(end, next - end)});
+        lines.push_back({std::string(d.substr(start, end - start)), std::string(d.substr(end, next - end))});
         start = next;
     }
     return lines;
@@ -188,7 +188,34 @@ void ProfileFile::throwUnableToWrite() const {
 
 std::string ProfileFile::readString(const std::string& section, const std::string& key,
                                     const std::string& defaultValue) const {
-    std::vector<Line> lines = splitLines(load(false).value_or(std::string()));
+    return readStringFromBytes(load(false).value_or(std::string()), section, key, defaultValue);
+}
+
+std::vector<std::string> ProfileFile::readKeys(const std::string& section) const {
+    return readKeysFromBytes(load(false).value_or(std::string()), section);
+}
+
+void ProfileFile::writeString(const std::string& section, const std::string& key, const std::string& value) {
+    if (isWriteProtected(m_path)) {
+        throwUnableToWrite();
+    }
+    store(writeStringToBytes(load(true).value_or(std::string()), section, key, value));
+}
+
+void ProfileFile::deleteKey(const std::string& section, const std::string& key) {
+    std::optional<std::string> bytes = deleteKeyFromBytes(load(true).value_or(std::string()), section, key);
+    if (!bytes) {
+        return;
+    }
+    if (isWriteProtected(m_path)) {
+        throwUnableToWrite();
+    }
+    store(*bytes);
+}
+
+std::string ProfileFile::readStringFromBytes(std::string_view bytes, const std::string& section,
+                                             const std::string& key, const std::string& defaultValue) {
+    std::vector<Line> lines = splitLines(bytes);
     std::optional<size_t> at = scanSection(lines, section).find(key);
     if (!at) {
         return defaultValue;
@@ -197,10 +224,10 @@ std::string ProfileFile::readString(const std::string& section, const std::strin
     return v.size() > MaxValueLength ? v.substr(0, MaxValueLength) : v;
 }
 
-std::vector<std::string> ProfileFile::readKeys(const std::string& section) const {
+std::vector<std::string> ProfileFile::readKeysFromBytes(std::string_view bytes, const std::string& section) {
     std::vector<std::string> keys;
     size_t used = 1; // the final NUL
-    Section found = scanSection(splitLines(load(false).value_or(std::string())), section);
+    Section found = scanSection(splitLines(bytes), section);
     for (Section::Entry& entry : found.entries) {
         if (entry.key.empty()) {
             continue;
@@ -214,17 +241,14 @@ std::vector<std::string> ProfileFile::readKeys(const std::string& section) const
     return keys;
 }
 
-void ProfileFile::writeString(const std::string& section, const std::string& key, const std::string& value) {
-    if (isWriteProtected(m_path)) {
-        throwUnableToWrite();
-    }
-    std::vector<Line> lines = splitLines(load(true).value_or(std::string()));
+std::string ProfileFile::writeStringToBytes(std::string_view bytes, const std::string& section,
+                                            const std::string& key, const std::string& value) {
+    std::vector<Line> lines = splitLines(bytes);
     const std::string entry = key + "=" + storedValue(value);
     Section found = scanSection(lines, section);
     if (std::optional<size_t> at = found.find(key)) {
         lines[*at].text = entry;
-        store(joinLines(lines));
-        return;
+        return joinLines(lines);
     }
     auto terminate = [&](size_t at) {
         if (lines[at].lineBreak.empty()) {
@@ -246,19 +270,22 @@ void ProfileFile::writeString(const std::string& section, const std::string& key
         lines.push_back({"[" + section + "]", "\r\n"});
         lines.push_back({entry, "\r\n"});
     }
-    store(joinLines(lines));
+    return joinLines(lines);
 }
 
-void ProfileFile::deleteKey(const std::string& section, const std::string& key) {
-    std::vector<Line> lines = splitLines(load(true).value_or(std::string()));
+std::optional<std::string> ProfileFile::deleteKeyFromBytes(std::string_view bytes, const std::string& section,
+                                                           const std::string& key) {
+    std::vector<Line> lines = splitLines(bytes);
     // Only the first, the one a read finds: a later line of the same name stays, as its list entry does.
     std::optional<size_t> at = scanSection(lines, section).find(key);
     if (!at) {
-        return;
+        return std::nullopt;
+    }
+    // A lone CR before the line and a lone LF after it would join into one CR LF and swallow the empty line there.
+    if (*at > 0 && *at + 1 < lines.size() && lines[*at - 1].lineBreak == "\r" && lines[*at + 1].text.empty() &&
+        lines[*at + 1].lineBreak == "\n") {
+        lines[*at - 1].lineBreak = "\r\n";
     }
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*at));
-    if (isWriteProtected(m_path)) {
-        throwUnableToWrite();
-    }
-    store(joinLines(lines));
+    return joinLines(lines);
 }

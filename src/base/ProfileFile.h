@@ -44,6 +44,17 @@ public:
     // pair of surrounding quotes (removed). writeString puts such a value in quotes, so it still reads back.
     static bool needsQuotes(std::string_view value);
 
+    // The reads and writes above on a file's bytes instead of the file, for table tests and fuzz targets: what a read
+    // gives back, or what the file holds after a write.
+    static std::string readStringFromBytes(std::string_view bytes, const std::string& section, const std::string& key,
+                                           const std::string& defaultValue);
+    static std::vector<std::string> readKeysFromBytes(std::string_view bytes, const std::string& section);
+    static std::string writeStringToBytes(std::string_view bytes, const std::string& section, const std::string& key,
+                                          const std::string& value);
+    // Nothing when the key is not there, so the file is not written.
+    static std::optional<std::string> deleteKeyFromBytes(std::string_view bytes, const std::string& section,
+                                                         const std::string& key);
+
 private:
     // The file's bytes, or nothing when it is missing. A file that exists but cannot be read counts as missing
     // for a read; forWrite, it refuses the write ("Unable to write to"), since storing the lines of an empty

@@ -83,6 +83,9 @@ TEST(ProfileFile, WritesChangeOnlyWhatTheyMust) {
          [](ProfileFile& f) { f.deleteKey("users", "bob"); }, "[users]\r\nBOB=2\r\n"},
         {"delete of a missing key changes nothing", "[users]\nadmin=1\n",
          [](ProfileFile& f) { f.deleteKey("users", "carl"); }, "[users]\nadmin=1\n"},
+        // Found by fuzzing: the lone CR and the LF would have joined into one CR LF and taken the empty line along.
+        {"delete between a lone CR and an empty line keeps that line", "[users]\rbob=1\n\n[x]\r\n",
+         [](ProfileFile& f) { f.deleteKey("users", "bob"); }, "[users]\r\n\n[x]\r\n"},
     };
     for (const auto& c : cases) {
         TempDir dir;
