@@ -1,12 +1,17 @@
 #include "state/Configuration.h"
 #include "base/Error.h"
 #include "base/ProfileFile.h"
+#include "support/DiskFault.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -198,6 +203,96 @@ TEST(ProfileFile, AFileThatCannotBeReadRefusesTheWriteAndStays) {
         }
         struct stat st {};
         EXPECT_TRUE(lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+    }
+}
+
+// Every disk fault under a configuration write or delete: "Unable to write to" with the file's path, the file byte for
+// byte as it was, and no temporary file left beside it.
+TEST(ProfileFile, AWriteThatMeetsADiskFaultLeavesTheFileWhole) {
+    const std::string before = "[ftp]\r\nhost=127.0.0.1\r\n[users]\r\nadmin=admin\r\nbob=bob\r\n";
+    const struct {
+        const char* what;
+        void (*change)(ProfileFile&);
+        bool isDelete; // a key in a file that is gone is gone already: no error
+    } changes[] = {
+        {"a password change", [](ProfileFile& f) { f.writeString("users", "bob", "new password"); }, false},
+        {"a new user", [](ProfileFile& f) { f.writeString("users", "carl", "carl"); }, false},
+        {"a deleted user", [](ProfileFile& f) { f.deleteKey("users", "bob"); }, true},
+    };
+    for (const auto& change : changes) {
+        for (const DiskFault& fault : DiskFaults) {
+            SCOPED_TRACE(std::string(change.what) + ", " + fault.what);
+            TempDir dir;
+            const std::string folder = dir.file("app");
+            std::filesystem::create_directory(folder);
+            const std::string path = folder + "/VarloXfer.ini";
+            std::ofstream(path, std::ios::binary) << before;
+            ProfileFile ini(path);
+
+            fault.arm(folder, path);
+            if (change.isDelete && fault.removesFolder()) {
+                EXPECT_NO_THROW(change.change(ini));
+            } else {
+                try {
+                    change.change(ini);
+                    ADD_FAILURE() << "no error";
+                } catch (const Error& e) {
+                    EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+                }
+            }
+            fault.disarm(folder, path);
+            if (fault.removesFolder()) {
+                EXPECT_FALSE(std::filesystem::exists(folder));
+                continue;
+            }
+            EXPECT_EQ(TempDir::readFile(path), before);
+            EXPECT_EQ(namesIn(folder), std::set<std::string>{"VarloXfer.ini"});
+        }
+    }
+}
+
+// Damaged or hostile files: NUL bytes, a line of megabytes, thousands of sections, one key thousands of times. Reads
+// give what the first match holds, and a write changes its one line and leaves every other byte as it was.
+TEST(ProfileFile, HostileFilesReadAndWriteOnlyTheirOwnLine) {
+    std::string manySections;
+    for (int i = 0; i < 5000; ++i) {
+        manySections += "[section" + std::to_string(i) + "]\r\nkey=" + std::to_string(i) + "\r\n";
+    }
+    std::string repeated = "[users]\r\n";
+    for (int i = 0; i < 5000; ++i) {
+        repeated += (i % 2 ? "BOB=" : "bob=") + std::to_string(i) + "\r\n";
+    }
+    const std::string megabytes(3 << 20, 'v');
+    const struct {
+        const char* what;
+        std::string before;
+        const char* section;
+        const char* key;
+        std::string value;              // what a read gives before the write
+        std::vector<std::string> keys;  // the first keys of the section, as a list gives them
+        std::string after;              // the file after writing key=new
+    } cases[] = {
+        {"NUL bytes in keys and values", std::string("[users]\r\nad\0min=pw\r\nbob=x\0y\r\n", 29), "users", "bob",
+         std::string("x\0y", 3), {std::string("ad\0min", 6), "bob"},
+         std::string("[users]\r\nad\0min=pw\r\nbob=new\r\n", 29)},
+        {"a line of megabytes", "[ftp]\r\nhost=" + megabytes + "\r\nuser=x\r\n", "ftp", "user", "x", {"host", "user"},
+         "[ftp]\r\nhost=" + megabytes + "\r\nuser=new\r\n"},
+        {"thousands of sections", manySections, "section4999", "key", "4999", {"key"},
+         manySections.substr(0, manySections.size() - 6) + "new\r\n"},
+        {"one key thousands of times", repeated, "users", "Bob", "0", {"bob", "BOB"},
+         "[users]\r\nBob=new" + repeated.substr(14)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ProfileFile ini(dir.write("a.ini", c.before));
+        EXPECT_EQ(ini.readString(c.section, c.key, "d"), c.value);
+        std::vector<std::string> keys = ini.readKeys(c.section);
+        keys.resize(std::min(keys.size(), c.keys.size()));
+        EXPECT_EQ(keys, c.keys);
+        ini.writeString(c.section, c.key, "new");
+        EXPECT_EQ(ini.readString(c.section, c.key, "d"), "new");
+        EXPECT_TRUE(dir.read("a.ini") == c.after);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/ProfileFile.h"
+#include "support/DiskFault.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,38 @@ TEST(PlacementValues, AWriteProtectedFileFailsAtTheFirstWriteAndStaysUnchanged) 
         EXPECT_STREQ(e.what(), "Unable to write to vurirazev.ini");
     }
     EXPECT_EQ(dir.read("vurirazev.ini"), before);
+}
+
+// A full disk, a failing device, a read-only file or folder: the save fails at its first write with the file's bare
+// name, and the last save stays byte for byte. A folder that vanished is made again, as at the first save.
+TEST(PlacementValues, ASaveThatMeetsADiskFaultLeavesTheLastSaveWhole) {
+    PlacementRecord saved = currentRecord();
+    for (const DiskFault& fault : DiskFaults) {
+        SCOPED_TRACE(fault.what);
+        TempDir dir;
+        const std::string folder = dir.file("config");
+        ProfileFile file(folder + "/vurirazev.ini", PlacementFileName);
+        writeWindowPlacement(file, saved, Screen, false);
+        const std::string before = TempDir::readFile(file.path());
+        saved.normalPosition.left += 1;
+
+        fault.arm(folder, file.path());
+        if (fault.removesFolder()) {
+            writeWindowPlacement(file, saved, Screen, false);
+            fault.disarm(folder, file.path());
+            EXPECT_TRUE(readWindowPlacement(file, currentRecord(), Screen).record == saved);
+            continue;
+        }
+        try {
+            writeWindowPlacement(file, saved, Screen, false);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), "Unable to write to vurirazev.ini");
+        }
+        fault.disarm(folder, file.path());
+        EXPECT_EQ(TempDir::readFile(file.path()), before);
+        EXPECT_EQ(namesIn(folder), std::set<std::string>{"vurirazev.ini"});
+    }
 }
 
 } // namespace
