@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <random>
 
@@ -187,6 +188,11 @@ TEST_F(FtpClientTest, ConnectAcceptsOnlyTheExpectedRepliesAndClosesOnEveryFailur
          {},
          "Max line length exceeded."},
         {"a server that never answers", [](ScriptedFtpServer&) {}, {}, "Read Timeout"},
+        // Every byte comes within any wait for the next one; only the bound on the whole reply ends it.
+        {"a server that trickles its greeting one byte at a time",
+         [](ScriptedFtpServer& s) { s.trickle("220 Service ready\r\n", 250); },
+         {},
+         "Read Timeout"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,7 +206,9 @@ TEST_F(FtpClientTest, ConnectAcceptsOnlyTheExpectedRepliesAndClosesOnEveryFailur
         ftp.password = "pw";
         ftp.replyTimeout = 1000;
 
+        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(errorOf([&] { ftp.connect(); }), c.error);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ftp.replyTimeout + 1500));
         if (c.error.empty()) {
             EXPECT_TRUE(ftp.isConnected());
         } else {
@@ -249,6 +257,8 @@ TEST_F(FtpClientTest, UploadRepliesAndFailuresLeaveTheControlConnectionOpen) {
          "Could not create file.\r\n"},
         {"a refused PORT sends no STOR", [](ScriptedFtpServer& s) { s.answer("500 Illegal PORT command."); }, 5, 0,
          "Illegal PORT command.\r\n"},
+        {"silence after the data connection",
+         [](ScriptedFtpServer& s) { s.answer("200 ok").answer("150 go").receiveData(); }, 6, 1, "Read Timeout"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,11 +271,13 @@ TEST_F(FtpClientTest, UploadRepliesAndFailuresLeaveTheControlConnectionOpen) {
         ftp.port = server.port();
         ftp.username = "bob";
         ftp.password = "pw";
-        ftp.replyTimeout = 5000;
-        ftp.dataConnectTimeout = 5000;
+        ftp.replyTimeout = 1000;
+        ftp.dataConnectTimeout = 1000;
 
         ftp.connect();
+        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(errorOf([&] { ftp.upload(path, "remote.dat"); }), c.error);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ftp.replyTimeout + 1500));
         EXPECT_TRUE(ftp.isConnected());
         ftp.disconnect();
         EXPECT_EQ(server.finish(), "");

@@ -57,6 +57,13 @@ public:
     ScriptedFtpServer& send(const std::string& bytes) { return add(Kind::send, bytes); }
     // Sends the line followed by CR LF.
     ScriptedFtpServer& reply(const std::string& line) { return add(Kind::send, line + "\r\n"); }
+    // Sends the bytes one at a time with a pause before each, as a server on a dying link does. Ends quietly when
+    // the client has closed the connection, having given up waiting.
+    ScriptedFtpServer& trickle(const std::string& bytes, int pauseMs) {
+        add(Kind::trickle, bytes);
+        m_steps.back().pauseMs = pauseMs;
+        return *this;
+    }
     // Reads one command line from the client.
     ScriptedFtpServer& readCommand() { return add(Kind::readCommand, ""); }
     // Reads one command line, then sends the reply line.
@@ -124,10 +131,20 @@ public:
     }
 
 private:
-    enum class Kind { send, readCommand, connectData, receiveData, closeControl, acceptControl, awaitClientClose };
+    enum class Kind {
+        send,
+        trickle,
+        readCommand,
+        connectData,
+        receiveData,
+        closeControl,
+        acceptControl,
+        awaitClientClose
+    };
     struct Step {
         Kind kind;
         std::string text;
+        int pauseMs = 0;
     };
     using Clock = std::chrono::steady_clock;
 
@@ -195,6 +212,9 @@ private:
         case Kind::send:
             sendAll(m_control, step.text);
             break;
+        case Kind::trickle:
+            sendSlowly(step.text, step.pauseMs);
+            break;
         case Kind::readCommand:
             readLine();
             break;
@@ -246,6 +266,18 @@ private:
                 throw std::runtime_error(std::string("scripted FTP server: send failed: ") + std::strerror(errno));
             }
             sent += n > 0 ? static_cast<size_t>(n) : 0;
+        }
+    }
+
+    void sendSlowly(const std::string& bytes, int pauseMs) {
+        for (char byte : bytes) {
+            auto until = Clock::now() + std::chrono::milliseconds(pauseMs);
+            while (!m_stop && Clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (m_stop || ::send(m_control, &byte, 1, MSG_NOSIGNAL) != 1) {
+                return; // the client closed: a send after its close fails
+            }
         }
     }
 

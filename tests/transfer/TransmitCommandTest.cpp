@@ -7,11 +7,14 @@
 #include "mapping/MappingList.h"
 #include "report/Sample.h"
 #include "support/FtpDaemons.h"
+#include "support/ScriptedFtpServer.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <functional>
 
 namespace {
 
@@ -156,6 +159,54 @@ TEST_F(TransmitCommandTest, AFailedTransferFileWriteUploadsNothing) {
     EXPECT_EQ(m_dir.read("varlodata.dat"), "old records\r\n");
     EXPECT_TRUE(m_server.storedNames().empty());
     EXPECT_FALSE(m_ftp.isConnected());
+}
+
+// Servers that stall the upload: each ends the command after the client's bound with the layer's message, the client
+// disconnected, nothing logged, and the button enabled again.
+TEST_F(TransmitCommandTest, AStalledServerEndsTheCommandWithinItsBoundAndTheButtonComesBack) {
+    const auto login = [](ScriptedFtpServer& s) -> ScriptedFtpServer& {
+        return s.reply("220 ready").answer("331 pw").answer("230 in").answer("200 A").answer("215 UNIX");
+    };
+    const struct {
+        const char* what;
+        std::function<void(ScriptedFtpServer&)> script;
+        std::string error;
+    } cases[] = {
+        {"silence after connect", [](ScriptedFtpServer&) {}, "Read Timeout"},
+        {"a greeting trickling in one byte at a time", [](ScriptedFtpServer& s) { s.trickle("220 ready\r\n", 200); },
+         "Read Timeout"},
+        {"no data connection after STOR", [&](ScriptedFtpServer& s) { login(s).answer("200 ok").answer("150 go"); },
+         "Socket Error # 10060\r\nConnection timed out."},
+        {"silence after the data connection",
+         [&](ScriptedFtpServer& s) { login(s).answer("200 ok").answer("150 go").receiveData(); }, "Read Timeout"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedFtpServer server;
+        c.script(server);
+        server.start();
+        FtpSettings settings = m_settings;
+        settings.port = server.port();
+        FtpClient ftp;
+        ftp.replyTimeout = 500;
+        ftp.dataConnectTimeout = 500;
+        TransmitInputs in = m_in;
+        in.settings = &settings;
+        in.ftp = &ftp;
+        RecordingScreen screen;
+
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            runTransmitCommand(screen, in);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(screen.events, (std::vector<std::string>{"disable", "clear login", "busy", "idle", "enable"}));
+        EXPECT_FALSE(ftp.isConnected());
+        EXPECT_EQ(server.finish(), "");
+    }
 }
 
 } // namespace

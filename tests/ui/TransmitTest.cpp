@@ -1,4 +1,5 @@
 #include "support/FtpDaemons.h"
+#include "support/ScriptedFtpServer.h"
 #include "support/UiTestSupport.h"
 #include "ui/MainWindow.h"
 #include "ui/LoginDialog.h"
@@ -238,6 +239,24 @@ private slots:
         m_program->state().ftp.port = port;
         transmit("op", "secret", true, [&] { ModalAnswerer::acceptMessageBox(&text); });
         QCOMPARE(text, QStringLiteral("Socket Error # 10061\r\nConnection refused."));
+        m_program->state().ftp.port = m_server->port();
+    }
+
+    // A server that breaks off in the middle of its final reply, after the data went out: the error box, nothing
+    // logged, the client disconnected and the button enabled again (cleanup checks the last two).
+    void aServerThatBreaksOffMidReplyIsShownAndTheButtonComesBack() {
+        start();
+        ScriptedFtpServer server;
+        server.reply("220 ready").answer("331 pw").answer("230 in").answer("200 A").answer("215 UNIX");
+        server.answer("200 ok").answer("150 go").receiveData().send("22").closeControl();
+        server.start();
+        m_program->state().ftp.port = server.port();
+        QString text;
+        transmit("op", "secret", true, [&] { ModalAnswerer::acceptMessageBox(&text); });
+        QCOMPARE(text, QStringLiteral("Connection Closed Gracefully."));
+        QVERIFY(log().isEmpty());
+        QCOMPARE(server.finish(), std::string());
+        QCOMPARE(server.data(), std::string(Records));
         m_program->state().ftp.port = m_server->port();
     }
 
