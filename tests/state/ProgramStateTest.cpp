@@ -60,7 +60,8 @@ TEST(ProgramState, MappingFilesLoadOrAreNamedWhenUnreadable) {
     EXPECT_EQ(state.fieldMap.value("benzene"), "BZ");
     EXPECT_EQ(state.fieldMap2.count(), 0u);
     EXPECT_EQ(op.events, std::vector<std::string>{"log: Could not read " + dir.file("Fields2.txt") +
-                                                  " (Too many levels of symbolic links): mapping changes will not be saved"});
+                                                  " (Too many levels of symbolic links): mapping changes will not"
+                                                  " be saved"});
     EXPECT_THROW(state.fieldMap2.save(dir.file("Fields2.txt")), std::exception);
 
     TempDir empty;

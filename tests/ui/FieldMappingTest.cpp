@@ -1,3 +1,4 @@
+#include "base/FileIo.h"
 #include "support/UiTestSupport.h"
 #include "ui/MainWindow.h"
 #include "ui/FieldMappingDialog.h"
@@ -11,8 +12,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 // The field mapping dialog, opened by clicks on real rows of the value table of a started program.
 class FieldMappingTest : public QObject {
@@ -372,6 +375,7 @@ private slots:
             const char* what;
             std::function<void(const std::string& path)> make;
             std::function<bool(const std::string& path)> untouched;
+            std::optional<WriteFault> fault = std::nullopt; // armed just before OK; it fails the first save only
         } kinds[] = {
             {"read-only", [](const std::string& p) { std::filesystem::permissions(p, std::filesystem::perms(0444)); },
              [](const std::string& p) { return TempDir::readFile(p) == "XYLENE\tXY\r\n"; }},
@@ -381,6 +385,9 @@ private slots:
                  std::filesystem::create_symlink(p, p); // a link to itself cannot be opened
              },
              [](const std::string& p) { return std::filesystem::is_symlink(p); }},
+            {"disk full", [](const std::string&) {},
+             [](const std::string& p) { return TempDir::readFile(p) == "XYLENE\tXY\r\n"; },
+             WriteFault{0, ENOSPC, false}},
         };
         for (const auto& kind : kinds) {
             init();
@@ -397,8 +404,10 @@ private slots:
                 child<QPushButton>(d, "OKBtn")->click();
             });
             ModalAnswerer::acceptMessageBox(&notice);
+            injectWriteFault(kind.fault);
             clickCell(rowOf("CUMENE"), 0);
             QTRY_VERIFY(ModalAnswerer::idle());
+            injectWriteFault(std::nullopt);
             QVERIFY2(notice == QString::fromLatin1("Could not save " + path), kind.what);
             QVERIFY2(kind.untouched(path), kind.what);
             QCOMPARE(m_folder->read("Fields2.txt"), std::string("CUMENE\tCU2\r\n"));

@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class MainWindowTest : public QObject {
     Q_OBJECT
 
@@ -101,6 +103,25 @@ private slots:
         QCOMPARE(table->cell(3, 0), QStringLiteral("Other"));
         QCOMPARE(child<QLineEdit>(form, "edSampleNr")->text(), QString());
         QVERIFY(child<QPlainTextEdit>(form, "Memo1")->toPlainText().isEmpty());
+    }
+
+    // A report path naming an endless device or a FIFO nobody writes to: the window comes up at once with the empty
+    // table of a missing report and one log line that says why, instead of reading until memory runs out.
+    void anEndlessReportShowsTheEmptyTableAndOneLogLine() {
+        m_folder->writeConfig("host=127.0.0.1\r\n");
+        const std::string fifo = m_folder->path("fifo");
+        QCOMPARE(mkfifo(fifo.c_str(), 0644), 0);
+        for (const std::string& path : {std::string("/dev/zero"), fifo}) {
+            auto program = m_folder->start({QString::fromLatin1(path)});
+            QVERIFY(program);
+            MainWindow* form = &program->mainWindow();
+            auto* table = child<ValueTableWidget>(form, "ValueTable");
+            QCOMPARE(table->gridRowCount(), 20);
+            QCOMPARE(table->cell(0, 1), QString());
+            QCOMPARE(child<QPlainTextEdit>(form, "Memo1")->toPlainText(),
+                     QString::fromLatin1("Could not read report " + path + ": not a regular file\n"));
+            QVERIFY(program->state().currentSample);
+        }
     }
 
     void controlsCarryTheirNamesAndCaptions() {
