@@ -26,7 +26,7 @@ for corpus in fuzz/corpus/*/; do
     # -timeout makes an input that takes seconds (a quadratic blow-up) a finding, like a crash.
     if "${locale_env[@]}" build-fuzz/fuzz/fuzz_"$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
         -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" >"$log" 2>&1; then
-        grep -E '^#[0-9]+[[:space:]]+DONE|^Done [0-9]+ runs|^stat::(number_of_executed_units|peak_rss_mb)' "$log" || true
+        grep -E '^#[0-9]+[[:space:]]+DONE|^Done [0-9]+ runs|^stat::peak_rss_mb' "$log" || true
     else
         status=1
         tail -n 60 "$log"
