@@ -19,6 +19,26 @@ TEST(NameCollator, IgnoresCaseUnderARealLocaleAndUnderC) {
     }
 }
 
+// Long names take other buffers than short ones; they must order and match the same way.
+TEST(NameCollator, LongNamesOrderAndMatchLikeShortOnes) {
+    NameCollator c("en_US");
+    for (size_t length : {size_t{127}, size_t{128}, size_t{129}, size_t{300}, size_t{5000}}) {
+        SCOPED_TRACE(length);
+        std::string lower(length, 'b');
+        std::string upper(length, 'B');
+        std::string later = lower;
+        later.back() = 'c';
+        EXPECT_EQ(c.compare(lower, upper), 0);
+        EXPECT_EQ(c.sortKey(lower), c.sortKey(upper));
+        EXPECT_LT(c.compare(upper, later), 0);
+        EXPECT_LT(c.sortKey(upper), c.sortKey(later));
+        // Equal but for an accent at the very start: the accent still counts, after the letters.
+        EXPECT_GT(c.compare("\xE9" + upper, "E" + lower), 0);
+        EXPECT_GT(c.sortKey("\xE9" + upper), c.sortKey("E" + lower));
+        EXPECT_LT(c.sortKey("\xE9" + upper), c.sortKey("E" + later));
+    }
+}
+
 TEST(NameCollator, EnvironmentCAndPosixMapToRoot) {
     setenv("LC_ALL", "C", 1);
     EXPECT_EQ(NameCollator::localeFromEnvironment(), "root");
