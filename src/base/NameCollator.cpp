@@ -104,6 +104,12 @@ int NameCollator::compare(std::string_view a, std::string_view b) const {
 }
 
 std::string NameCollator::sortKey(std::string_view name) const {
+    std::string key;
+    appendSortKey(name, key);
+    return key;
+}
+
+void NameCollator::appendSortKey(std::string_view name, std::string& keys) const {
     Latin1Text text(name);
     auto& collator = m_impl->collator;
     // Keys of names up to a few dozen characters fit on the stack; a longer one is asked for again at
@@ -121,5 +127,5 @@ std::string NameCollator::sortKey(std::string_view name) const {
         throw Error("Name comparison failed");
     }
     // The key ends with a NUL that carries no order.
-    return std::string(reinterpret_cast<const char*>(key), static_cast<size_t>(length - 1));
+    keys.append(reinterpret_cast<const char*>(key), static_cast<size_t>(length - 1));
 }

@@ -21,6 +21,8 @@ public:
     bool equal(std::string_view a, std::string_view b) const { return compare(a, b) == 0; }
     // A byte string whose plain byte order equals Compare's order; equal keys mean equal names.
     std::string sortKey(std::string_view name) const;
+    // Appends sortKey(name) to keys: many keys can share one buffer.
+    void appendSortKey(std::string_view name, std::string& keys) const;
 
     const std::string& localeName() const { return m_localeName; }
 

@@ -2,31 +2,161 @@
 
 #include "base/NameCollator.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+template <typename Entries>
+auto lowerBound(Entries& entries, std::string_view key) {
+    return std::lower_bound(entries.begin(), entries.end(), key,
+                            [](const auto& entry, std::string_view k) { return std::string_view(entry.key) < k; });
+}
+
+} // namespace
+
 long ComponentList::indexOf(std::string_view name) const {
-    auto it = m_entries.find(NameCollator::instance().sortKey(name));
-    if (it == m_entries.end()) {
+    std::string key = NameCollator::instance().sortKey(name);
+    auto it = lowerBound(m_entries, key);
+    if (it == m_entries.end() || it->key != key) {
         return -1;
     }
-    return static_cast<long>(std::distance(m_entries.begin(), it));
+    return static_cast<long>(it - m_entries.begin());
 }
 
 bool ComponentList::add(std::string name, VolumeAndWeight value) {
     std::string key = NameCollator::instance().sortKey(name);
-    auto [it, inserted] = m_entries.try_emplace(std::move(key), Entry{std::move(name), value});
-    if (inserted) {
-        m_sortedValid = false;
+    auto it = lowerBound(m_entries, key);
+    if (it != m_entries.end() && it->key == key) {
+        return false;
     }
-    return inserted;
+    m_entries.insert(it, Entry{std::move(key), std::move(name), value});
+    return true;
 }
 
-const std::vector<const ComponentList::Map::value_type*>& ComponentList::sorted() const {
-    if (!m_sortedValid) {
-        m_sorted.clear();
-        m_sorted.reserve(m_entries.size());
-        for (const auto& item : m_entries) {
-            m_sorted.push_back(&item);
+namespace {
+
+// One entry in the sort: eight key bytes from some depth on, as a big-endian number so that integers
+// compare like the bytes; how many of those bytes the key has (8 when it may go on); where it was added.
+struct Handle {
+    uint64_t chunk;
+    uint32_t length;
+    uint32_t position;
+
+    bool operator<(const Handle& other) const {
+        if (chunk != other.chunk) {
+            return chunk < other.chunk;
         }
-        m_sortedValid = true;
+        return length != other.length ? length < other.length : position < other.position;
     }
-    return m_sorted;
+};
+
+// Marks an entry that an earlier one with an equal key keeps out.
+constexpr uint32_t Duplicate = UINT32_MAX;
+
+void loadChunk(Handle& handle, std::string_view key, size_t depth) {
+    unsigned char bytes[8] = {};
+    size_t length = depth < key.size() ? std::min<size_t>(key.size() - depth, 8) : 0;
+    if (length > 0) {
+        std::memcpy(bytes, key.data() + depth, length);
+    }
+    uint64_t chunk = 0;
+    for (unsigned char b : bytes) {
+        chunk = chunk << 8 | b;
+    }
+    handle.chunk = chunk;
+    handle.length = static_cast<uint32_t>(length);
+}
+
+// Sorts handles by their keys, then by position, eight key bytes at a time: a run that ties on eight
+// bytes goes on with the next eight. Comparing whole keys would cost a byte comparison through two
+// pointers for every step of the sort; here most steps are decided by one integer. Runs wait in a list
+// rather than on the call stack, since a long name given twice ties for many rounds.
+template <typename KeyAt>
+void sortHandles(std::vector<Handle>& handles, const KeyAt& keyAt) {
+    struct Run {
+        Handle* begin;
+        Handle* end;
+        size_t depth;
+    };
+    std::vector<Run> pending;
+    if (handles.size() > 1) {
+        pending.push_back(Run{handles.data(), handles.data() + handles.size(), 0});
+    }
+    while (!pending.empty()) {
+        Run range = pending.back();
+        pending.pop_back();
+        for (Handle* h = range.begin; h != range.end; ++h) {
+            loadChunk(*h, keyAt(h->position), range.depth);
+        }
+        std::sort(range.begin, range.end);
+        for (Handle* run = range.begin; run != range.end;) {
+            Handle* runEnd = run + 1;
+            while (runEnd != range.end && runEnd->chunk == run->chunk && runEnd->length == run->length) {
+                ++runEnd;
+            }
+            if (runEnd - run > 1) {
+                if (run->length == 8) {
+                    pending.push_back(Run{run, runEnd, range.depth + 8});
+                } else {
+                    // The keys end here, alike: all but the first added are duplicates.
+                    for (Handle* h = run + 1; h != runEnd; ++h) {
+                        h->length = Duplicate;
+                    }
+                }
+            }
+            run = runEnd;
+        }
+    }
+}
+
+} // namespace
+
+void ComponentList::Builder::reserve(size_t count, size_t nameBytes) {
+    m_items.reserve(count);
+    m_names.reserve(nameBytes);
+    // A plain name's key has a byte per letter and a few for its accents and case.
+    m_keys.reserve(nameBytes + 4 * count);
+}
+
+void ComponentList::Builder::add(std::string_view name, VolumeAndWeight value) {
+    if (m_items.size() == UINT32_MAX) {
+        throw std::length_error("Too many names for one list");
+    }
+    NameCollator::instance().appendSortKey(name, m_keys);
+    m_names.append(name);
+    m_items.push_back(Item{m_keys.size(), m_names.size(), value});
+}
+
+std::string_view ComponentList::Builder::keyOf(size_t index) const {
+    size_t begin = index == 0 ? 0 : m_items[index - 1].keyEnd;
+    return std::string_view(m_keys).substr(begin, m_items[index].keyEnd - begin);
+}
+
+ComponentList ComponentList::Builder::build() {
+    // Sorts small handles rather than the items; ties are broken by the order of adding, so the first
+    // of equal names comes first and keeps its place.
+    std::vector<Handle> order(m_items.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i].position = static_cast<uint32_t>(i);
+    }
+    sortHandles(order, [this](uint32_t position) { return keyOf(position); });
+    ComponentList list;
+    list.m_entries.reserve(static_cast<size_t>(
+        std::count_if(order.begin(), order.end(), [](const Handle& h) { return h.length != Duplicate; })));
+    std::string_view names = m_names;
+    for (const Handle& handle : order) {
+        if (handle.length == Duplicate) {
+            continue;
+        }
+        size_t i = handle.position;
+        size_t nameBegin = i == 0 ? 0 : m_items[i - 1].nameEnd;
+        list.m_entries.push_back(Entry{std::string(keyOf(i)), std::string(names.substr(nameBegin, m_items[i].nameEnd - nameBegin)),
+                                       m_items[i].value});
+    }
+    *this = Builder();
+    return list;
 }

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +52,66 @@ TEST(ComponentList, CopiedComponentsKeepTheirOwnOrder) {
     ASSERT_EQ(copy->count(), 2u);
     EXPECT_EQ(copy->name(0), "BENZENE");
     EXPECT_EQ(copy->value(1).weight, 2);
+}
+
+// Names that tie on long stretches of their keys, end where the builder's sort takes its next bytes,
+// differ only in case or accent, are prefixes of each other, or repeat, in a shuffled order.
+std::vector<std::string> awkwardNames() {
+    std::vector<std::string> names = {"", " ", "A", "a", "AB", "A B", "AB ", "C4", "C4_TOTAL", "C<=5_TOTAL",
+                                      "C>=6_TOTAL", "%OXYGEN", "%oxygen", "TOLUENE", "toluene", "TOLU\xC8NE",
+                                      "tolu\xE8ne", "BENZENE"};
+    for (size_t length : {size_t{6}, size_t{7}, size_t{8}, size_t{9}, size_t{15}, size_t{16}, size_t{17}, size_t{40}}) {
+        std::string base(length, 'Q');
+        names.push_back(base);
+        names.push_back(base + "q");
+        names.push_back(base + "\xC9");
+        names.push_back(base.substr(1) + "R");
+    }
+    for (int i = 0; i < 300; ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, i % 3 == 0 ? "c%d component %07d" : "C%d COMPONENT %07d", i % 14 + 1,
+                      i % 250);
+        names.push_back(name);
+    }
+    std::mt19937 random(15);
+    std::shuffle(names.begin(), names.end(), random);
+    return names;
+}
+
+TEST(ComponentList, BuilderGivesWhatInsertingOneByOneGives) {
+    std::vector<std::string> names = awkwardNames();
+    ComponentList inserted;
+    ComponentList::Builder builder;
+    for (size_t i = 0; i < names.size(); ++i) {
+        VolumeAndWeight value{static_cast<double>(i), 0.0};
+        inserted.add(names[i], value);
+        builder.add(names[i], value);
+    }
+    ComponentList built = builder.build();
+    ASSERT_EQ(built.count(), inserted.count());
+    EXPECT_LT(built.count(), names.size()); // there were duplicates to drop
+    for (size_t i = 0; i < built.count(); ++i) {
+        SCOPED_TRACE(inserted.name(i));
+        EXPECT_EQ(built.name(i), inserted.name(i));
+        EXPECT_EQ(built.value(i).volume, inserted.value(i).volume); // the first added stayed
+        EXPECT_EQ(built.sortKey(i), inserted.sortKey(i));
+        EXPECT_EQ(built.indexOf(names[static_cast<size_t>(built.value(i).volume)]), static_cast<long>(i));
+    }
+    EXPECT_EQ(builder.build().count(), 0u);
+}
+
+TEST(ComponentList, ALongNameGivenTwiceStaysOnceWithItsFirstValue) {
+    std::string name(200000, 'X');
+    ComponentList::Builder builder;
+    builder.add(name, {1, 1});
+    builder.add("Y", {2, 2});
+    name[0] = 'x';
+    builder.add(name, {3, 3});
+    ComponentList built = builder.build();
+    ASSERT_EQ(built.count(), 2u);
+    EXPECT_EQ(built.name(0)[0], 'X');
+    EXPECT_EQ(built.value(0).volume, 1);
+    EXPECT_EQ(built.name(1), "Y");
 }
 
 } // namespace
