@@ -57,6 +57,26 @@ struct Handle {
 // Marks an entry that an earlier one with an equal key keeps out.
 constexpr uint32_t Duplicate = UINT32_MAX;
 
+// The keys of a builder, one after the other.
+class Keys {
+public:
+    Keys(const std::string& bytes, const std::vector<uint32_t>& ends) : m_bytes(bytes), m_ends(ends) {}
+
+    std::string_view at(uint32_t position) const {
+        uint32_t begin = position == 0 ? 0 : m_ends[position - 1];
+        return std::string_view(m_bytes).substr(begin, m_ends[position] - begin);
+    }
+
+    void prefetch(uint32_t position, size_t depth) const {
+        uint32_t begin = position == 0 ? 0 : m_ends[position - 1];
+        __builtin_prefetch(m_bytes.data() + std::min<size_t>(begin + depth, m_bytes.size()));
+    }
+
+private:
+    const std::string& m_bytes;
+    const std::vector<uint32_t>& m_ends;
+};
+
 void loadChunk(Handle& handle, std::string_view key, size_t depth) {
     unsigned char bytes[8] = {};
     size_t length = depth < key.size() ? std::min<size_t>(key.size() - depth, 8) : 0;
@@ -75,13 +95,15 @@ void loadChunk(Handle& handle, std::string_view key, size_t depth) {
 // bytes goes on with the next eight. Comparing whole keys would cost a byte comparison through two
 // pointers for every step of the sort; here most steps are decided by one integer. Runs wait in a list
 // rather than on the call stack, since a long name given twice ties for many rounds.
-template <typename KeyAt>
-void sortHandles(std::vector<Handle>& handles, const KeyAt& keyAt) {
+void sortHandles(std::vector<Handle>& handles, const Keys& keys) {
     struct Run {
         Handle* begin;
         Handle* end;
         size_t depth;
     };
+    // Past the first round the handles are in key order, and their keys are at random places: asking
+    // for a key some handles ahead lets the memory fetches overlap.
+    constexpr ptrdiff_t Ahead = 8;
     std::vector<Run> pending;
     if (handles.size() > 1) {
         pending.push_back(Run{handles.data(), handles.data() + handles.size(), 0});
@@ -90,7 +112,10 @@ void sortHandles(std::vector<Handle>& handles, const KeyAt& keyAt) {
         Run range = pending.back();
         pending.pop_back();
         for (Handle* h = range.begin; h != range.end; ++h) {
-            loadChunk(*h, keyAt(h->position), range.depth);
+            if (range.end - h > Ahead) {
+                keys.prefetch(h[Ahead].position, range.depth);
+            }
+            loadChunk(*h, keys.at(h->position), range.depth);
         }
         std::sort(range.begin, range.end);
         for (Handle* run = range.begin; run != range.end;) {
@@ -116,46 +141,58 @@ void sortHandles(std::vector<Handle>& handles, const KeyAt& keyAt) {
 } // namespace
 
 void ComponentList::Builder::reserve(size_t count, size_t nameBytes) {
-    m_items.reserve(count);
+    m_keyEnds.reserve(count);
+    m_nameEnds.reserve(count);
+    m_values.reserve(count);
     m_names.reserve(nameBytes);
     // A plain name's key has a byte per letter and a few for its accents and case.
     m_keys.reserve(nameBytes + 4 * count);
 }
 
 void ComponentList::Builder::add(std::string_view name, VolumeAndWeight value) {
-    if (m_items.size() == UINT32_MAX) {
+    size_t keysBefore = m_keys.size();
+    NameCollator::instance().appendSortKey(name, m_keys);
+    // Positions and offsets are kept in 32 bits; a list beyond that would not fit in memory anyway.
+    if (m_values.size() >= UINT32_MAX || m_keys.size() > UINT32_MAX || m_names.size() + name.size() > UINT32_MAX) {
+        m_keys.resize(keysBefore);
         throw std::length_error("Too many names for one list");
     }
-    NameCollator::instance().appendSortKey(name, m_keys);
     m_names.append(name);
-    m_items.push_back(Item{m_keys.size(), m_names.size(), value});
-}
-
-std::string_view ComponentList::Builder::keyOf(size_t index) const {
-    size_t begin = index == 0 ? 0 : m_items[index - 1].keyEnd;
-    return std::string_view(m_keys).substr(begin, m_items[index].keyEnd - begin);
+    m_keyEnds.push_back(static_cast<uint32_t>(m_keys.size()));
+    m_nameEnds.push_back(static_cast<uint32_t>(m_names.size()));
+    m_values.push_back(value);
 }
 
 ComponentList ComponentList::Builder::build() {
-    // Sorts small handles rather than the items; ties are broken by the order of adding, so the first
+    // Sorts small handles rather than the entries; ties are broken by the order of adding, so the first
     // of equal names comes first and keeps its place.
-    std::vector<Handle> order(m_items.size());
+    std::vector<Handle> order(m_values.size());
     for (size_t i = 0; i < order.size(); ++i) {
         order[i].position = static_cast<uint32_t>(i);
     }
-    sortHandles(order, [this](uint32_t position) { return keyOf(position); });
+    Keys keys(m_keys, m_keyEnds);
+    sortHandles(order, keys);
     ComponentList list;
     list.m_entries.reserve(static_cast<size_t>(
         std::count_if(order.begin(), order.end(), [](const Handle& h) { return h.length != Duplicate; })));
     std::string_view names = m_names;
-    for (const Handle& handle : order) {
+    // The list takes the keys and names in sorted order, from places all over the buffers: they are
+    // asked for some entries ahead so that the fetches overlap.
+    constexpr size_t Ahead = 8;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k + Ahead < order.size()) {
+            uint32_t ahead = order[k + Ahead].position;
+            keys.prefetch(ahead, 0);
+            __builtin_prefetch(m_names.data() + (ahead == 0 ? 0 : m_nameEnds[ahead - 1]));
+        }
+        const Handle& handle = order[k];
         if (handle.length == Duplicate) {
             continue;
         }
-        size_t i = handle.position;
-        size_t nameBegin = i == 0 ? 0 : m_items[i - 1].nameEnd;
-        list.m_entries.push_back(Entry{std::string(keyOf(i)), std::string(names.substr(nameBegin, m_items[i].nameEnd - nameBegin)),
-                                       m_items[i].value});
+        uint32_t i = handle.position;
+        uint32_t nameBegin = i == 0 ? 0 : m_nameEnds[i - 1];
+        list.m_entries.push_back(
+            Entry{std::string(keys.at(i)), std::string(names.substr(nameBegin, m_nameEnds[i] - nameBegin)), m_values[i]});
     }
     *this = Builder();
     return list;

@@ -3,6 +3,7 @@
 
 #include "report/VolumeAndWeight.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,15 +49,11 @@ public:
     ComponentList build();
 
 private:
-    struct Item {
-        size_t keyEnd; // in m_keys; the key begins where the previous item's ends
-        size_t nameEnd; // likewise in m_names
-        VolumeAndWeight value;
-    };
-
-    std::string_view keyOf(size_t index) const;
-
+    // The keys and the names one after the other, each ending where its entry in the ends says: the sort
+    // looks keys up at random, so they and their ends are kept small and together.
     std::string m_keys;
+    std::vector<uint32_t> m_keyEnds;
     std::string m_names;
-    std::vector<Item> m_items; // in the order added
+    std::vector<uint32_t> m_nameEnds;
+    std::vector<VolumeAndWeight> m_values;
 };
