@@ -1,6 +1,7 @@
 #include "base/NameCollator.h"
 
 #include "base/Error.h"
+#include "base/PlainSortKeys.h"
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -42,6 +43,11 @@ private:
 
 struct NameCollator::Impl {
     std::unique_ptr<icu::Collator> collator;
+    // Made when many keys are announced; most keys then come from it.
+    std::unique_ptr<PlainSortKeys> plainKeys;
+    bool plainKeysTried = false;
+
+    void appendIcuKey(std::string_view name, std::string& keys) const;
 };
 
 std::string NameCollator::localeFromEnvironment() {
@@ -110,8 +116,33 @@ std::string NameCollator::sortKey(std::string_view name) const {
 }
 
 void NameCollator::appendSortKey(std::string_view name, std::string& keys) const {
+    if (m_impl->plainKeys && m_impl->plainKeys->append(name, keys)) {
+        return;
+    }
+    m_impl->appendIcuKey(name, keys);
+}
+
+void NameCollator::prepareForKeys(size_t count) const {
+    // Building the table costs a few milliseconds (ICU lists every contraction it knows) and saves about a
+    // quarter of a microsecond per key: it pays for itself from some fifteen thousand names on.
+    if (count < 20000 || m_impl->plainKeysTried) {
+        return;
+    }
+    m_impl->plainKeysTried = true;
+    const Impl& impl = *m_impl;
+    m_impl->plainKeys = PlainSortKeys::build(*impl.collator, [&impl](std::string_view name) {
+        std::string key;
+        impl.appendIcuKey(name, key);
+        return key;
+    });
+}
+
+bool NameCollator::hasPlainKeyTable() const {
+    return m_impl->plainKeys != nullptr;
+}
+
+void NameCollator::Impl::appendIcuKey(std::string_view name, std::string& keys) const {
     Latin1Text text(name);
-    auto& collator = m_impl->collator;
     // Keys of names up to a few dozen characters fit on the stack; a longer one is asked for again at
     // the size ICU reports.
     uint8_t small[256];

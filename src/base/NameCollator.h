@@ -1,6 +1,7 @@
 // Case-insensitive, locale-aware comparison of names (components, mapping entries, users).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,12 @@ public:
     std::string sortKey(std::string_view name) const;
     // Appends sortKey(name) to keys: many keys can share one buffer.
     void appendSortKey(std::string_view name, std::string& keys) const;
+    // Says that about count keys are coming. For many, a table is built (a few milliseconds) from which
+    // the keys of names of plain letters, digits and signs are made without ICU, byte for byte the same.
+    // Not for use from several threads at once.
+    void prepareForKeys(size_t count) const;
+    // Whether that table is in use (for tests and measurements).
+    bool hasPlainKeyTable() const;
 
     const std::string& localeName() const { return m_localeName; }
 

@@ -141,6 +141,7 @@ void sortHandles(std::vector<Handle>& handles, const Keys& keys) {
 } // namespace
 
 void ComponentList::Builder::reserve(size_t count, size_t nameBytes) {
+    NameCollator::instance().prepareForKeys(count);
     m_keyEnds.reserve(count);
     m_nameEnds.reserve(count);
     m_values.reserve(count);
