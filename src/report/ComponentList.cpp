@@ -117,7 +117,13 @@ void sortHandles(std::vector<Handle>& handles, const Keys& keys) {
             }
             loadChunk(*h, keys.at(h->position), range.depth);
         }
-        std::sort(range.begin, range.end);
+        // Names that share a long beginning tie for a round or more: then there is nothing to sort.
+        bool allAlike = std::all_of(range.begin, range.end, [&](const Handle& h) {
+            return h.chunk == range.begin->chunk && h.length == range.begin->length;
+        });
+        if (!allAlike) {
+            std::sort(range.begin, range.end);
+        }
         for (Handle* run = range.begin; run != range.end;) {
             Handle* runEnd = run + 1;
             while (runEnd != range.end && runEnd->chunk == run->chunk && runEnd->length == run->length) {

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <unordered_map>
@@ -30,8 +31,10 @@ bool isHexDigit(char c) {
     return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
+// Most first tokens differ from a keyword in their first byte, which is looked at before the rest.
 bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
+    return text.size() >= prefix.size() && (prefix.empty() || text[0] == prefix[0]) &&
+           text.compare(0, prefix.size(), prefix) == 0;
 }
 
 // A whole number as a column line gives it: blanks, a sign, then decimal digits, or "$", "X" or "0X"
@@ -69,50 +72,52 @@ std::optional<long> parseColumnNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-// Ctrl-Z ends the text, every CR is dropped and a-z become A-Z, once for the whole text and in place, so
-// that lines and tokens can be views into it. Returns the number of LFs.
+// Ctrl-Z ends the text and a-z become A-Z, once for the whole text and in place, so that lines and tokens
+// can be views into it (a loop without branches, which the compiler turns into vector code). Returns
+// the number of LFs.
 size_t prepareText(std::string& text) {
     auto end = text.find('\x1a');
     if (end != std::string::npos) {
         text.resize(end);
     }
-    size_t lineFeeds = 0;
-    char* out = text.data();
-    for (char c : text) {
-        if (c == '\r') {
-            continue;
-        }
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-        lineFeeds += c == '\n';
-        *out++ = c;
+    for (char& c : text) {
+        c = static_cast<char>(c - ((c >= 'a' && c <= 'z') ? 'a' - 'A' : 0));
     }
-    text.resize(static_cast<size_t>(out - text.data()));
-    return lineFeeds;
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-// The lines of a prepared text; a line ends at LF.
+// The lines of a prepared text: a line ends at LF, and every CR is dropped from it. The CR of a CR LF is
+// the usual one; what follows a CR in the line is moved up over it, in place.
 class LineSource {
 public:
-    explicit LineSource(std::string_view text) : m_text(text) {}
+    explicit LineSource(std::string& text) : m_data(text.data()), m_size(text.size()) {}
 
     bool next(std::string_view& line) {
         line = {};
-        if (m_pos >= m_text.size()) {
+        if (m_pos >= m_size) {
             return false;
         }
-        size_t end = m_text.find('\n', m_pos);
-        if (end == std::string_view::npos) {
-            end = m_text.size();
+        char* begin = m_data + m_pos;
+        auto* lineFeed = static_cast<char*>(std::memchr(begin, '\n', m_size - m_pos));
+        char* end = lineFeed != nullptr ? lineFeed : m_data + m_size;
+        m_pos = static_cast<size_t>(end - m_data) + 1;
+        auto* cr = static_cast<char*>(std::memchr(begin, '\r', static_cast<size_t>(end - begin)));
+        if (cr != nullptr) {
+            char* out = cr;
+            for (char* p = cr; p != end; ++p) {
+                if (*p != '\r') {
+                    *out++ = *p;
+                }
+            }
+            end = out;
         }
-        line = m_text.substr(m_pos, end - m_pos);
-        m_pos = end + 1;
+        line = std::string_view(begin, static_cast<size_t>(end - begin));
         return true;
     }
 
 private:
-    std::string_view m_text;
+    char* m_data;
+    size_t m_size;
     size_t m_pos = 0;
 };
 
