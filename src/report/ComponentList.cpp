@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -39,16 +40,27 @@ bool ComponentList::add(std::string name, VolumeAndWeight value) {
 
 namespace {
 
-// One entry in the sort: eight key bytes from some depth on, as a big-endian number so that integers
-// compare like the bytes; how many of those bytes the key has (8 when it may go on); where it was added.
+// Key bytes the sort takes in one round: most keys are shorter, so most lists are sorted in the first
+// round, which reads the keys in the order they were added.
+constexpr size_t ChunkWords = 3;
+constexpr size_t ChunkBytes = ChunkWords * 8;
+
+// One entry in the sort: up to ChunkBytes key bytes from some depth on, as big-endian numbers so that
+// integers compare like the bytes; how many of those bytes the key has (ChunkBytes when it may go on);
+// where it was added.
 struct Handle {
-    uint64_t chunk;
+    uint64_t chunk[ChunkWords];
     uint32_t length;
     uint32_t position;
 
+    bool sameChunk(const Handle& other) const {
+        return std::equal(std::begin(chunk), std::end(chunk), std::begin(other.chunk)) && length == other.length;
+    }
     bool operator<(const Handle& other) const {
-        if (chunk != other.chunk) {
-            return chunk < other.chunk;
+        for (size_t i = 0; i < ChunkWords; ++i) {
+            if (chunk[i] != other.chunk[i]) {
+                return chunk[i] < other.chunk[i];
+            }
         }
         return length != other.length ? length < other.length : position < other.position;
     }
@@ -78,22 +90,24 @@ private:
 };
 
 void loadChunk(Handle& handle, std::string_view key, size_t depth) {
-    unsigned char bytes[8] = {};
-    size_t length = depth < key.size() ? std::min<size_t>(key.size() - depth, 8) : 0;
+    unsigned char bytes[ChunkBytes] = {};
+    size_t length = depth < key.size() ? std::min(key.size() - depth, ChunkBytes) : 0;
     if (length > 0) {
         std::memcpy(bytes, key.data() + depth, length);
     }
-    uint64_t chunk = 0;
-    for (unsigned char b : bytes) {
-        chunk = chunk << 8 | b;
+    for (size_t word = 0; word < ChunkWords; ++word) {
+        uint64_t value = 0;
+        for (size_t i = 0; i < 8; ++i) {
+            value = value << 8 | bytes[word * 8 + i];
+        }
+        handle.chunk[word] = value;
     }
-    handle.chunk = chunk;
     handle.length = static_cast<uint32_t>(length);
 }
 
-// Sorts handles by their keys, then by position, eight key bytes at a time: a run that ties on eight
-// bytes goes on with the next eight. Comparing whole keys would cost a byte comparison through two
-// pointers for every step of the sort; here most steps are decided by one integer. Runs wait in a list
+// Sorts handles by their keys, then by position, ChunkBytes key bytes at a time: a run that ties on them
+// goes on with the next ones. Comparing whole keys would cost a byte comparison through two pointers
+// for every step of the sort; here the steps compare integers. Runs wait in a list
 // rather than on the call stack, since a long name given twice ties for many rounds.
 void sortHandles(std::vector<Handle>& handles, const Keys& keys) {
     struct Run {
@@ -118,20 +132,18 @@ void sortHandles(std::vector<Handle>& handles, const Keys& keys) {
             loadChunk(*h, keys.at(h->position), range.depth);
         }
         // Names that share a long beginning tie for a round or more: then there is nothing to sort.
-        bool allAlike = std::all_of(range.begin, range.end, [&](const Handle& h) {
-            return h.chunk == range.begin->chunk && h.length == range.begin->length;
-        });
+        bool allAlike = std::all_of(range.begin, range.end, [&](const Handle& h) { return h.sameChunk(*range.begin); });
         if (!allAlike) {
             std::sort(range.begin, range.end);
         }
         for (Handle* run = range.begin; run != range.end;) {
             Handle* runEnd = run + 1;
-            while (runEnd != range.end && runEnd->chunk == run->chunk && runEnd->length == run->length) {
+            while (runEnd != range.end && runEnd->sameChunk(*run)) {
                 ++runEnd;
             }
             if (runEnd - run > 1) {
-                if (run->length == 8) {
-                    pending.push_back(Run{run, runEnd, range.depth + 8});
+                if (run->length == ChunkBytes) {
+                    pending.push_back(Run{run, runEnd, range.depth + ChunkBytes});
                 } else {
                     // The keys end here, alike: all but the first added are duplicates.
                     for (Handle* h = run + 1; h != runEnd; ++h) {
@@ -183,14 +195,15 @@ ComponentList ComponentList::Builder::build() {
     list.m_entries.reserve(static_cast<size_t>(
         std::count_if(order.begin(), order.end(), [](const Handle& h) { return h.length != Duplicate; })));
     std::string_view names = m_names;
-    // The list takes the keys and names in sorted order, from places all over the buffers: they are
-    // asked for some entries ahead so that the fetches overlap.
+    // The list takes the keys, names and values in sorted order, from places all over the buffers: they
+    // are asked for some entries ahead so that the fetches overlap.
     constexpr size_t Ahead = 8;
     for (size_t k = 0; k < order.size(); ++k) {
         if (k + Ahead < order.size()) {
             uint32_t ahead = order[k + Ahead].position;
             keys.prefetch(ahead, 0);
             __builtin_prefetch(m_names.data() + (ahead == 0 ? 0 : m_nameEnds[ahead - 1]));
+            __builtin_prefetch(&m_values[ahead]);
         }
         const Handle& handle = order[k];
         if (handle.length == Duplicate) {

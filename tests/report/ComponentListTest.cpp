@@ -60,7 +60,7 @@ std::vector<std::string> awkwardNames() {
     std::vector<std::string> names = {"", " ", "A", "a", "AB", "A B", "AB ", "C4", "C4_TOTAL", "C<=5_TOTAL",
                                       "C>=6_TOTAL", "%OXYGEN", "%oxygen", "TOLUENE", "toluene", "TOLU\xC8NE",
                                       "tolu\xE8ne", "BENZENE"};
-    for (size_t length : {size_t{6}, size_t{7}, size_t{8}, size_t{9}, size_t{15}, size_t{16}, size_t{17}, size_t{40}}) {
+    for (size_t length = 5; length <= 50; ++length) {
         std::string base(length, 'Q');
         names.push_back(base);
         names.push_back(base + "q");
