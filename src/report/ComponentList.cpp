@@ -185,31 +185,38 @@ void ComponentList::Builder::add(std::string_view name, VolumeAndWeight value) {
 ComponentList ComponentList::Builder::build() {
     // Sorts small handles rather than the entries; ties are broken by the order of adding, so the first
     // of equal names comes first and keeps its place.
-    std::vector<Handle> order(m_values.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        order[i].position = static_cast<uint32_t>(i);
+    std::vector<uint32_t> order;
+    {
+        std::vector<Handle> handles(m_values.size());
+        for (size_t i = 0; i < handles.size(); ++i) {
+            handles[i].position = static_cast<uint32_t>(i);
+        }
+        sortHandles(handles, Keys(m_keys, m_keyEnds));
+        // Only the positions of the names that stay are kept: the handles are gone before the list is
+        // made, which is when memory use peaks.
+        order.reserve(static_cast<size_t>(
+            std::count_if(handles.begin(), handles.end(), [](const Handle& h) { return h.length != Duplicate; })));
+        for (const Handle& handle : handles) {
+            if (handle.length != Duplicate) {
+                order.push_back(handle.position);
+            }
+        }
     }
     Keys keys(m_keys, m_keyEnds);
-    sortHandles(order, keys);
-    ComponentList list;
-    list.m_entries.reserve(static_cast<size_t>(
-        std::count_if(order.begin(), order.end(), [](const Handle& h) { return h.length != Duplicate; })));
     std::string_view names = m_names;
+    ComponentList list;
+    list.m_entries.reserve(order.size());
     // The list takes the keys, names and values in sorted order, from places all over the buffers: they
     // are asked for some entries ahead so that the fetches overlap.
     constexpr size_t Ahead = 8;
     for (size_t k = 0; k < order.size(); ++k) {
         if (k + Ahead < order.size()) {
-            uint32_t ahead = order[k + Ahead].position;
+            uint32_t ahead = order[k + Ahead];
             keys.prefetch(ahead, 0);
             __builtin_prefetch(m_names.data() + (ahead == 0 ? 0 : m_nameEnds[ahead - 1]));
             __builtin_prefetch(&m_values[ahead]);
         }
-        const Handle& handle = order[k];
-        if (handle.length == Duplicate) {
-            continue;
-        }
-        uint32_t i = handle.position;
+        uint32_t i = order[k];
         uint32_t nameBegin = i == 0 ? 0 : m_nameEnds[i - 1];
         list.m_entries.push_back(
             Entry{std::string(keys.at(i)), std::string(names.substr(nameBegin, m_nameEnds[i] - nameBegin)), m_values[i]});
