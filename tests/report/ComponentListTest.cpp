@@ -1,8 +1,11 @@
 #include "report/Sample.h"
 
+#include "base/NameCollator.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -98,6 +101,33 @@ TEST(ComponentList, BuilderGivesWhatInsertingOneByOneGives) {
         EXPECT_EQ(built.indexOf(names[static_cast<size_t>(built.value(i).volume)]), static_cast<long>(i));
     }
     EXPECT_EQ(builder.build().count(), 0u);
+}
+
+// A list this long has its keys made from the collator's table of plain characters: the order must
+// still be ICU's, the keys ICU's own, and names that differ only in case still one entry.
+TEST(ComponentList, ALargeListIsInIcuOrderWithIcuKeys) {
+    const auto& collator = NameCollator::instance();
+    NameCollator icuOnly(collator.localeName());
+    ComponentList::Builder builder;
+    builder.reserve(30000, 30000 * 24);
+    std::mt19937 random(15);
+    const char* spellings[] = {"C%d COMPONENT %05d", "c%d component %05d", "C%d KOMPONENTE %05d", "C%d \xC9L\xC9MENT %05d",
+                               "C%d-%05d, (ISO)", "C%d CH/LL %05d"};
+    for (int i = 0; i < 30000; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, spellings[random() % 6], static_cast<int>(random() % 14 + 1),
+                      static_cast<int>(random() % 20000));
+        builder.add(name, {static_cast<double>(i), 0.0});
+    }
+    ComponentList built = builder.build();
+    EXPECT_TRUE(collator.hasPlainKeyTable());
+    ASSERT_GT(built.count(), 1000u);
+    for (size_t i = 0; i < built.count(); ++i) {
+        ASSERT_EQ(built.sortKey(i), icuOnly.sortKey(built.name(i))) << built.name(i);
+        if (i > 0) {
+            ASSERT_LT(icuOnly.compare(built.name(i - 1), built.name(i)), 0) << built.name(i);
+        }
+    }
 }
 
 TEST(ComponentList, ALongNameGivenTwiceStaysOnceWithItsFirstValue) {
