@@ -26,7 +26,7 @@ public:
     void appendSortKey(std::string_view name, std::string& keys) const;
     // Says that about count keys are coming. For many, a table is built (a few milliseconds) from which
     // the keys of names of plain letters, digits and signs are made without ICU, byte for byte the same.
-    // Not for use from several threads at once.
+    // The table fills in as keys are asked for: from then on, keys are for one thread at a time.
     void prepareForKeys(size_t count) const;
     // Whether that table is in use (for tests and measurements).
     bool hasPlainKeyTable() const;

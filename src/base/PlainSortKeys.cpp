@@ -81,7 +81,8 @@ std::unique_ptr<PlainSortKeys> PlainSortKeys::build(const icu::Collator& collato
     }
     table->m_reference = table->isPlain('A') ? 'A' : plain.front();
     // A last check against ICU itself, on every plain character in a row and backwards.
-    for (const std::string& sample : {plain.substr(0, MaxLength), std::string(plain.rbegin(), plain.rend()).substr(0, 40)}) {
+    std::string backwards(plain.rbegin(), plain.rend());
+    for (const std::string& sample : {plain.substr(0, MaxLength), backwards.substr(0, 40)}) {
         std::string key;
         if (!table->append(sample, key) || key != table->m_icuKey(sample)) {
             return nullptr;

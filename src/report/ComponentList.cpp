@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -107,8 +107,8 @@ void loadChunk(Handle& handle, std::string_view key, size_t depth) {
 
 // Sorts handles by their keys, then by position, ChunkBytes key bytes at a time: a run that ties on them
 // goes on with the next ones. Comparing whole keys would cost a byte comparison through two pointers
-// for every step of the sort; here the steps compare integers. Runs wait in a list
-// rather than on the call stack, since a long name given twice ties for many rounds.
+// for every step of the sort; here the steps compare integers. Runs wait in a list rather than on the
+// call stack, since a long name given twice ties for many rounds.
 void sortHandles(std::vector<Handle>& handles, const Keys& keys) {
     struct Run {
         Handle* begin;
@@ -132,7 +132,8 @@ void sortHandles(std::vector<Handle>& handles, const Keys& keys) {
             loadChunk(*h, keys.at(h->position), range.depth);
         }
         // Names that share a long beginning tie for a round or more: then there is nothing to sort.
-        bool allAlike = std::all_of(range.begin, range.end, [&](const Handle& h) { return h.sameChunk(*range.begin); });
+        bool allAlike =
+            std::all_of(range.begin, range.end, [&](const Handle& h) { return h.sameChunk(*range.begin); });
         if (!allAlike) {
             std::sort(range.begin, range.end);
         }
@@ -218,8 +219,8 @@ ComponentList ComponentList::Builder::build() {
         }
         uint32_t i = order[k];
         uint32_t nameBegin = i == 0 ? 0 : m_nameEnds[i - 1];
-        list.m_entries.push_back(
-            Entry{std::string(keys.at(i)), std::string(names.substr(nameBegin, m_nameEnds[i] - nameBegin)), m_values[i]});
+        list.m_entries.push_back(Entry{std::string(keys.at(i)),
+                                       std::string(names.substr(nameBegin, m_nameEnds[i] - nameBegin)), m_values[i]});
     }
     *this = Builder();
     return list;

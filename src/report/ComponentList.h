@@ -41,7 +41,8 @@ private:
 // at the end, in sorted order.
 class ComponentList::Builder {
 public:
-    // Room for count names of nameBytes bytes in all, so that collecting does not reallocate.
+    // Room for count names of nameBytes bytes in all, so that collecting does not reallocate. Many names
+    // also let the collator make most keys without ICU (NameCollator::prepareForKeys).
     void reserve(size_t count, size_t nameBytes);
     // Like ComponentList::add: of names that compare equal, the one added first stays.
     void add(std::string_view name, VolumeAndWeight value);

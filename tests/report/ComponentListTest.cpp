@@ -111,8 +111,8 @@ TEST(ComponentList, ALargeListIsInIcuOrderWithIcuKeys) {
     ComponentList::Builder builder;
     builder.reserve(30000, 30000 * 24);
     std::mt19937 random(15);
-    const char* spellings[] = {"C%d COMPONENT %05d", "c%d component %05d", "C%d KOMPONENTE %05d", "C%d \xC9L\xC9MENT %05d",
-                               "C%d-%05d, (ISO)", "C%d CH/LL %05d"};
+    const char* spellings[] = {"C%d COMPONENT %05d",      "c%d component %05d", "C%d KOMPONENTE %05d",
+                               "C%d \xC9L\xC9MENT %05d", "C%d-%05d, (ISO)",    "C%d CH/LL %05d"};
     for (int i = 0; i < 30000; ++i) {
         char name[64];
         std::snprintf(name, sizeof name, spellings[random() % 6], static_cast<int>(random() % 14 + 1),
