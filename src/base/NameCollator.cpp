@@ -1,28 +1,53 @@
 #include "base/NameCollator.h"
 
 #include "base/Error.h"
+#include "base/PlainSortKeys.h"
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include <cstdlib>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
 
-icu::UnicodeString fromLatin1(std::string_view text) {
-    icu::UnicodeString result(static_cast<int32_t>(text.size()), 0, 0);
-    for (unsigned char c : text) {
-        result.append(static_cast<char16_t>(c));
+// A name as UTF-16: each Latin-1 byte widened to the code point of the same value. Names are short, so
+// they stay on the stack; ICU then reads the buffer directly instead of a UnicodeString built char by char.
+class Latin1Text {
+public:
+    explicit Latin1Text(std::string_view text) : m_size(static_cast<int32_t>(text.size())) {
+        char16_t* out = m_small;
+        if (text.size() > std::size(m_small)) {
+            m_large.resize(text.size());
+            out = m_large.data();
+        }
+        for (unsigned char c : text) {
+            *out++ = static_cast<char16_t>(c);
+        }
     }
-    return result;
-}
+    Latin1Text(const Latin1Text&) = delete;
+    Latin1Text& operator=(const Latin1Text&) = delete;
+
+    const char16_t* data() const { return m_large.empty() ? m_small : m_large.data(); }
+    int32_t size() const { return m_size; }
+
+private:
+    char16_t m_small[128];
+    std::u16string m_large;
+    int32_t m_size;
+};
 
 } // namespace
 
 struct NameCollator::Impl {
     std::unique_ptr<icu::Collator> collator;
+    // Made when many keys are announced; most keys then come from it.
+    std::unique_ptr<PlainSortKeys> plainKeys;
+    bool plainKeysTried = false;
+
+    void appendIcuKey(std::string_view name, std::string& keys) const;
 };
 
 std::string NameCollator::localeFromEnvironment() {
@@ -75,7 +100,9 @@ NameCollator::~NameCollator() = default;
 
 int NameCollator::compare(std::string_view a, std::string_view b) const {
     UErrorCode status = U_ZERO_ERROR;
-    UCollationResult r = m_impl->collator->compare(fromLatin1(a), fromLatin1(b), status);
+    Latin1Text textA(a);
+    Latin1Text textB(b);
+    UCollationResult r = m_impl->collator->compare(textA.data(), textA.size(), textB.data(), textB.size(), status);
     if (U_FAILURE(status)) {
         throw Error("Name comparison failed");
     }
@@ -83,17 +110,53 @@ int NameCollator::compare(std::string_view a, std::string_view b) const {
 }
 
 std::string NameCollator::sortKey(std::string_view name) const {
-    icu::UnicodeString text = fromLatin1(name);
-    auto& collator = m_impl->collator;
-    std::vector<uint8_t> key(64 + name.size() * 4);
-    int32_t length = collator->getSortKey(text, key.data(), static_cast<int32_t>(key.size()));
-    if (length > static_cast<int32_t>(key.size())) {
-        key.resize(static_cast<size_t>(length));
-        length = collator->getSortKey(text, key.data(), static_cast<int32_t>(key.size()));
+    std::string key;
+    appendSortKey(name, key);
+    return key;
+}
+
+void NameCollator::appendSortKey(std::string_view name, std::string& keys) const {
+    if (m_impl->plainKeys && m_impl->plainKeys->append(name, keys)) {
+        return;
+    }
+    m_impl->appendIcuKey(name, keys);
+}
+
+void NameCollator::prepareForKeys(size_t count) const {
+    // Building the table costs a few milliseconds (ICU lists every contraction it knows) and saves about a
+    // quarter of a microsecond per key: it pays for itself from some fifteen thousand names on.
+    if (count < 20000 || m_impl->plainKeysTried) {
+        return;
+    }
+    m_impl->plainKeysTried = true;
+    const Impl& impl = *m_impl;
+    m_impl->plainKeys = PlainSortKeys::build(*impl.collator, [&impl](std::string_view name) {
+        std::string key;
+        impl.appendIcuKey(name, key);
+        return key;
+    });
+}
+
+bool NameCollator::hasPlainKeyTable() const {
+    return m_impl->plainKeys != nullptr;
+}
+
+void NameCollator::Impl::appendIcuKey(std::string_view name, std::string& keys) const {
+    Latin1Text text(name);
+    // Keys of names up to a few dozen characters fit on the stack; a longer one is asked for again at
+    // the size ICU reports.
+    uint8_t small[256];
+    int32_t length = collator->getSortKey(text.data(), text.size(), small, static_cast<int32_t>(sizeof small));
+    const uint8_t* key = small;
+    std::vector<uint8_t> large;
+    if (length > static_cast<int32_t>(sizeof small)) {
+        large.resize(static_cast<size_t>(length));
+        length = collator->getSortKey(text.data(), text.size(), large.data(), length);
+        key = large.data();
     }
     if (length <= 0) {
         throw Error("Name comparison failed");
     }
     // The key ends with a NUL that carries no order.
-    return std::string(reinterpret_cast<const char*>(key.data()), static_cast<size_t>(length - 1));
+    keys.append(reinterpret_cast<const char*>(key), static_cast<size_t>(length - 1));
 }

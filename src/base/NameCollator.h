@@ -1,6 +1,7 @@
 // Case-insensitive, locale-aware comparison of names (components, mapping entries, users).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,14 @@ public:
     bool equal(std::string_view a, std::string_view b) const { return compare(a, b) == 0; }
     // A byte string whose plain byte order equals compare()'s order; equal keys mean equal names.
     std::string sortKey(std::string_view name) const;
+    // Appends sortKey(name) to keys: many keys can share one buffer.
+    void appendSortKey(std::string_view name, std::string& keys) const;
+    // Says that about count keys are coming. For many, a table is built (a few milliseconds) from which
+    // the keys of names of plain letters, digits and signs are made without ICU, byte for byte the same.
+    // The table fills in as keys are asked for: from then on, keys are for one thread at a time.
+    void prepareForKeys(size_t count) const;
+    // Whether that table is in use (for tests and measurements).
+    bool hasPlainKeyTable() const;
 
     // The ICU locale name taken from the environment, with C and POSIX mapped to root.
     static std::string localeFromEnvironment();

@@ -6,7 +6,7 @@
 #include <string_view>
 
 // Removes blanks and control characters (bytes 0 to 32) from both ends, as the platform's Trim does.
-inline std::string trimControls(std::string_view text) {
+inline std::string_view trimmedControls(std::string_view text) {
     size_t begin = 0;
     size_t end = text.size();
     while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') {
@@ -15,7 +15,11 @@ inline std::string trimControls(std::string_view text) {
     while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') {
         --end;
     }
-    return std::string(text.substr(begin, end - begin));
+    return text.substr(begin, end - begin);
+}
+
+inline std::string trimControls(std::string_view text) {
+    return std::string(trimmedControls(text));
 }
 
 // True when both texts are equal with the letters A to Z matched in either case; other bytes must be the same.

@@ -2,31 +2,226 @@
 
 #include "base/NameCollator.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+template <typename Entries>
+auto lowerBound(Entries& entries, std::string_view key) {
+    return std::lower_bound(entries.begin(), entries.end(), key,
+                            [](const auto& entry, std::string_view k) { return std::string_view(entry.key) < k; });
+}
+
+} // namespace
+
 long ComponentList::indexOf(std::string_view name) const {
-    auto it = m_entries.find(NameCollator::instance().sortKey(name));
-    if (it == m_entries.end()) {
+    std::string key = NameCollator::instance().sortKey(name);
+    auto it = lowerBound(m_entries, key);
+    if (it == m_entries.end() || it->key != key) {
         return -1;
     }
-    return static_cast<long>(std::distance(m_entries.begin(), it));
+    return static_cast<long>(it - m_entries.begin());
 }
 
 bool ComponentList::add(std::string name, VolumeAndWeight value) {
     std::string key = NameCollator::instance().sortKey(name);
-    auto [it, inserted] = m_entries.try_emplace(std::move(key), Entry{std::move(name), value});
-    if (inserted) {
-        m_sortedValid = false;
+    auto it = lowerBound(m_entries, key);
+    if (it != m_entries.end() && it->key == key) {
+        return false;
     }
-    return inserted;
+    m_entries.insert(it, Entry{std::move(key), std::move(name), value});
+    return true;
 }
 
-const std::vector<const ComponentList::Map::value_type*>& ComponentList::sorted() const {
-    if (!m_sortedValid) {
-        m_sorted.clear();
-        m_sorted.reserve(m_entries.size());
-        for (const auto& item : m_entries) {
-            m_sorted.push_back(&item);
-        }
-        m_sortedValid = true;
+namespace {
+
+// Key bytes the sort takes in one round: most keys are shorter, so most lists are sorted in the first
+// round, which reads the keys in the order they were added.
+constexpr size_t ChunkWords = 3;
+constexpr size_t ChunkBytes = ChunkWords * 8;
+
+// One entry in the sort: up to ChunkBytes key bytes from some depth on, as big-endian numbers so that
+// integers compare like the bytes; how many of those bytes the key has (ChunkBytes when it may go on);
+// where it was added.
+struct Handle {
+    uint64_t chunk[ChunkWords];
+    uint32_t length;
+    uint32_t position;
+
+    bool sameChunk(const Handle& other) const {
+        return std::equal(std::begin(chunk), std::end(chunk), std::begin(other.chunk)) && length == other.length;
     }
-    return m_sorted;
+    bool operator<(const Handle& other) const {
+        for (size_t i = 0; i < ChunkWords; ++i) {
+            if (chunk[i] != other.chunk[i]) {
+                return chunk[i] < other.chunk[i];
+            }
+        }
+        return length != other.length ? length < other.length : position < other.position;
+    }
+};
+
+// Marks an entry that an earlier one with an equal key keeps out.
+constexpr uint32_t Duplicate = UINT32_MAX;
+
+// The keys of a builder, one after the other.
+class Keys {
+public:
+    Keys(const std::string& bytes, const std::vector<uint32_t>& ends) : m_bytes(bytes), m_ends(ends) {}
+
+    std::string_view at(uint32_t position) const {
+        uint32_t begin = position == 0 ? 0 : m_ends[position - 1];
+        return std::string_view(m_bytes).substr(begin, m_ends[position] - begin);
+    }
+
+    void prefetch(uint32_t position, size_t depth) const {
+        uint32_t begin = position == 0 ? 0 : m_ends[position - 1];
+        __builtin_prefetch(m_bytes.data() + std::min<size_t>(begin + depth, m_bytes.size()));
+    }
+
+private:
+    const std::string& m_bytes;
+    const std::vector<uint32_t>& m_ends;
+};
+
+void loadChunk(Handle& handle, std::string_view key, size_t depth) {
+    unsigned char bytes[ChunkBytes] = {};
+    size_t length = depth < key.size() ? std::min(key.size() - depth, ChunkBytes) : 0;
+    if (length > 0) {
+        std::memcpy(bytes, key.data() + depth, length);
+    }
+    for (size_t word = 0; word < ChunkWords; ++word) {
+        uint64_t value = 0;
+        for (size_t i = 0; i < 8; ++i) {
+            value = value << 8 | bytes[word * 8 + i];
+        }
+        handle.chunk[word] = value;
+    }
+    handle.length = static_cast<uint32_t>(length);
+}
+
+// Sorts handles by their keys, then by position, ChunkBytes key bytes at a time: a run that ties on them
+// goes on with the next ones. Comparing whole keys would cost a byte comparison through two pointers
+// for every step of the sort; here the steps compare integers. Runs wait in a list rather than on the
+// call stack, since a long name given twice ties for many rounds.
+void sortHandles(std::vector<Handle>& handles, const Keys& keys) {
+    struct Run {
+        Handle* begin;
+        Handle* end;
+        size_t depth;
+    };
+    // Past the first round the handles are in key order, and their keys are at random places: asking
+    // for a key some handles ahead lets the memory fetches overlap.
+    constexpr ptrdiff_t Ahead = 8;
+    std::vector<Run> pending;
+    if (handles.size() > 1) {
+        pending.push_back(Run{handles.data(), handles.data() + handles.size(), 0});
+    }
+    while (!pending.empty()) {
+        Run range = pending.back();
+        pending.pop_back();
+        for (Handle* h = range.begin; h != range.end; ++h) {
+            if (range.end - h > Ahead) {
+                keys.prefetch(h[Ahead].position, range.depth);
+            }
+            loadChunk(*h, keys.at(h->position), range.depth);
+        }
+        // Names that share a long beginning tie for a round or more: then there is nothing to sort.
+        bool allAlike =
+            std::all_of(range.begin, range.end, [&](const Handle& h) { return h.sameChunk(*range.begin); });
+        if (!allAlike) {
+            std::sort(range.begin, range.end);
+        }
+        for (Handle* run = range.begin; run != range.end;) {
+            Handle* runEnd = run + 1;
+            while (runEnd != range.end && runEnd->sameChunk(*run)) {
+                ++runEnd;
+            }
+            if (runEnd - run > 1) {
+                if (run->length == ChunkBytes) {
+                    pending.push_back(Run{run, runEnd, range.depth + ChunkBytes});
+                } else {
+                    // The keys end here, alike: all but the first added are duplicates.
+                    for (Handle* h = run + 1; h != runEnd; ++h) {
+                        h->length = Duplicate;
+                    }
+                }
+            }
+            run = runEnd;
+        }
+    }
+}
+
+} // namespace
+
+void ComponentList::Builder::reserve(size_t count, size_t nameBytes) {
+    NameCollator::instance().prepareForKeys(count);
+    m_keyEnds.reserve(count);
+    m_nameEnds.reserve(count);
+    m_values.reserve(count);
+    m_names.reserve(nameBytes);
+    // A plain name's key has a byte per letter and a few for its accents and case.
+    m_keys.reserve(nameBytes + 4 * count);
+}
+
+void ComponentList::Builder::add(std::string_view name, VolumeAndWeight value) {
+    size_t keysBefore = m_keys.size();
+    NameCollator::instance().appendSortKey(name, m_keys);
+    // Positions and offsets are kept in 32 bits; a list beyond that would not fit in memory anyway.
+    if (m_values.size() >= UINT32_MAX || m_keys.size() > UINT32_MAX || m_names.size() + name.size() > UINT32_MAX) {
+        m_keys.resize(keysBefore);
+        throw std::length_error("Too many names for one list");
+    }
+    m_names.append(name);
+    m_keyEnds.push_back(static_cast<uint32_t>(m_keys.size()));
+    m_nameEnds.push_back(static_cast<uint32_t>(m_names.size()));
+    m_values.push_back(value);
+}
+
+ComponentList ComponentList::Builder::build() {
+    // Sorts small handles rather than the entries; ties are broken by the order of adding, so the first
+    // of equal names comes first and keeps its place.
+    std::vector<uint32_t> order;
+    {
+        std::vector<Handle> handles(m_values.size());
+        for (size_t i = 0; i < handles.size(); ++i) {
+            handles[i].position = static_cast<uint32_t>(i);
+        }
+        sortHandles(handles, Keys(m_keys, m_keyEnds));
+        // Only the positions of the names that stay are kept: the handles are gone before the list is
+        // made, which is when memory use peaks.
+        order.reserve(static_cast<size_t>(
+            std::count_if(handles.begin(), handles.end(), [](const Handle& h) { return h.length != Duplicate; })));
+        for (const Handle& handle : handles) {
+            if (handle.length != Duplicate) {
+                order.push_back(handle.position);
+            }
+        }
+    }
+    Keys keys(m_keys, m_keyEnds);
+    std::string_view names = m_names;
+    ComponentList list;
+    list.m_entries.reserve(order.size());
+    // The list takes the keys, names and values in sorted order, from places all over the buffers: they
+    // are asked for some entries ahead so that the fetches overlap.
+    constexpr size_t Ahead = 8;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k + Ahead < order.size()) {
+            uint32_t ahead = order[k + Ahead];
+            keys.prefetch(ahead, 0);
+            __builtin_prefetch(m_names.data() + (ahead == 0 ? 0 : m_nameEnds[ahead - 1]));
+            __builtin_prefetch(&m_values[ahead]);
+        }
+        uint32_t i = order[k];
+        uint32_t nameBegin = i == 0 ? 0 : m_nameEnds[i - 1];
+        list.m_entries.push_back(Entry{std::string(keys.at(i)),
+                                       std::string(names.substr(nameBegin, m_nameEnds[i] - nameBegin)), m_values[i]});
+    }
+    *this = Builder();
+    return list;
 }

@@ -3,46 +3,58 @@
 
 #include "report/VolumeAndWeight.h"
 
-#include <map>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 // Names with their values, kept sorted and unique under the case-insensitive name collation.
 // The first value added under a name stays; later ones with an equal name are discarded.
 class ComponentList {
 public:
-    ComponentList() = default;
-    // The sorted view points into m_entries, so a copy must build its own.
-    ComponentList(const ComponentList& other) : m_entries(other.m_entries), m_sortedValid(false) {}
-    ComponentList& operator=(const ComponentList& other) {
-        if (this != &other) {
-            m_entries = other.m_entries;
-            m_sorted.clear();
-            m_sortedValid = false;
-        }
-        return *this;
-    }
-    ComponentList(ComponentList&&) = default;
-    ComponentList& operator=(ComponentList&&) = default;
+    class Builder;
 
     size_t count() const { return m_entries.size(); }
-    const std::string& name(size_t index) const { return sorted()[index]->second.first; }
-    const VolumeAndWeight& value(size_t index) const { return sorted()[index]->second.second; }
+    const std::string& name(size_t index) const { return m_entries[index].name; }
+    const VolumeAndWeight& value(size_t index) const { return m_entries[index].value; }
     // The collation key of the name at index (NameCollator::sortKey), for lookups in other lists.
-    const std::string& sortKey(size_t index) const { return sorted()[index]->first; }
+    const std::string& sortKey(size_t index) const { return m_entries[index].key; }
     // The index of the name, or -1.
     long indexOf(std::string_view name) const;
-    // False (and nothing changed) when an equal name is already present.
+    // False (and nothing changed) when an equal name is already present. Each call moves the entries
+    // after the new one: many names at once go through a Builder.
     bool add(std::string name, VolumeAndWeight value);
 
 private:
-    using Entry = std::pair<std::string, VolumeAndWeight>;
-    using Map = std::map<std::string, Entry>; // by collation sort key
-    const std::vector<const Map::value_type*>& sorted() const;
+    struct Entry {
+        std::string key; // NameCollator::sortKey(name): its byte order is the list's order
+        std::string name;
+        VolumeAndWeight value;
+    };
 
-    Map m_entries;
-    mutable std::vector<const Map::value_type*> m_sorted;
-    mutable bool m_sortedValid = true;
+    std::vector<Entry> m_entries; // by key, each key once
+};
+
+// Collects names in any order and sorts them once when the list is made: a report of many rows would
+// otherwise pay a sorted insertion per row. Each name's collation key is computed once, into one shared
+// buffer (names go into another), so collecting allocates nothing per name; the list's strings are made
+// at the end, in sorted order.
+class ComponentList::Builder {
+public:
+    // Room for count names of nameBytes bytes in all, so that collecting does not reallocate. Many names
+    // also let the collator make most keys without ICU (NameCollator::prepareForKeys).
+    void reserve(size_t count, size_t nameBytes);
+    // Like ComponentList::add: of names that compare equal, the one added first stays.
+    void add(std::string_view name, VolumeAndWeight value);
+    // The sorted list; the builder is empty afterwards.
+    ComponentList build();
+
+private:
+    // The keys and the names one after the other, each ending where its entry in the ends says: the sort
+    // looks keys up at random, so they and their ends are kept small and together.
+    std::string m_keys;
+    std::vector<uint32_t> m_keyEnds;
+    std::string m_names;
+    std::vector<uint32_t> m_nameEnds;
+    std::vector<VolumeAndWeight> m_values;
 };

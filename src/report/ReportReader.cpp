@@ -7,7 +7,14 @@
 
 #include <locale.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -22,8 +29,10 @@ bool isHexDigit(char c) {
     return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
+// Most first tokens differ from a keyword in their first byte, which is looked at before the rest.
 bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
+    return text.size() >= prefix.size() && (prefix.empty() || text[0] == prefix[0]) &&
+           text.compare(0, prefix.size(), prefix) == 0;
 }
 
 // A whole number as a column line gives it: blanks, a sign, then decimal digits, or "$", "X" or "0X"
@@ -61,76 +70,108 @@ std::optional<long> parseColumnNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-// The report's lines: a line ends at LF, every CR is dropped, Ctrl-Z ends the text, a-z become A-Z.
+// Ctrl-Z ends the text and a-z become A-Z, once for the whole text and in place, so that lines and tokens
+// can be views into it (a loop without branches, which the compiler turns into vector code). Returns
+// the number of LFs.
+size_t prepareText(std::string& text) {
+    auto end = text.find('\x1a');
+    if (end != std::string::npos) {
+        text.resize(end);
+    }
+    for (char& c : text) {
+        c = static_cast<char>(c - ((c >= 'a' && c <= 'z') ? 'a' - 'A' : 0));
+    }
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The lines of a prepared text: a line ends at LF, and every CR is dropped from it. The CR of a CR LF is
+// the usual one; what follows a CR in the line is moved up over it, in place.
 class LineSource {
 public:
-    explicit LineSource(std::string_view text) : m_text(text) {}
+    explicit LineSource(std::string& text) : m_data(text.data()), m_size(text.size()) {}
 
-    bool next(std::string& line) {
-        line.clear();
-        if (m_pos >= m_text.size()) {
+    bool next(std::string_view& line) {
+        line = {};
+        if (m_pos >= m_size) {
             return false;
         }
-        size_t end = m_text.find('\n', m_pos);
-        if (end == std::string_view::npos) {
-            end = m_text.size();
-        }
-        line.reserve(end - m_pos);
-        for (size_t i = m_pos; i < end; ++i) {
-            char c = m_text[i];
-            if (c == '\r') {
-                continue;
+        char* begin = m_data + m_pos;
+        auto* lineFeed = static_cast<char*>(std::memchr(begin, '\n', m_size - m_pos));
+        char* end = lineFeed != nullptr ? lineFeed : m_data + m_size;
+        m_pos = static_cast<size_t>(end - m_data) + 1;
+        auto* cr = static_cast<char*>(std::memchr(begin, '\r', static_cast<size_t>(end - begin)));
+        if (cr != nullptr) {
+            char* out = cr;
+            for (char* p = cr; p != end; ++p) {
+                if (*p != '\r') {
+                    *out++ = *p;
+                }
             }
-            if (c >= 'a' && c <= 'z') {
-                c = static_cast<char>(c - 'a' + 'A');
-            }
-            line.push_back(c);
+            end = out;
         }
-        m_pos = end + 1;
+        line = std::string_view(begin, static_cast<size_t>(end - begin));
         return true;
     }
 
 private:
-    std::string_view m_text;
+    char* m_data;
+    size_t m_size;
     size_t m_pos = 0;
 };
 
 // Splits at "," ":" "=" outside quoted stretches; quotes stay in the token, nothing is trimmed, empty
-// tokens are dropped.
-void splitTokens(const std::string& line, std::vector<std::string>& tokens) {
+// tokens are dropped. Nothing is taken out of a token, so each one is a stretch of the line.
+void splitTokens(std::string_view line, std::vector<std::string_view>& tokens) {
+    // The bytes that end or quote a token; the others are skipped in a tight loop.
+    static constexpr auto Special = [] {
+        std::array<bool, 256> special{};
+        for (unsigned char c : {',', ':', '=', '"', '\''}) {
+            special[c] = true;
+        }
+        return special;
+    }();
     tokens.clear();
-    std::string current;
+    size_t start = 0;
     size_t i = 0;
     while (i < line.size()) {
-        char c = line[i];
-        if (c == ',' || c == ':' || c == '=') {
-            if (!current.empty()) {
-                tokens.push_back(std::move(current));
-                current.clear();
-            }
-            ++i;
-        } else if (c == '"' || c == '\'') {
-            size_t close = line.find(c, i + 1);
-            size_t end = close == std::string::npos ? line.size() : close + 1;
-            current.append(line, i, end - i);
-            i = end;
-        } else {
-            current.push_back(c);
+        while (i < line.size() && !Special[static_cast<unsigned char>(line[i])]) {
             ++i;
         }
+        if (i == line.size()) {
+            break;
+        }
+        char c = line[i];
+        if (c == ',' || c == ':' || c == '=') {
+            if (i > start) {
+                tokens.push_back(line.substr(start, i - start));
+            }
+            start = ++i;
+        } else {
+            size_t close = line.find(c, i + 1);
+            i = close == std::string_view::npos ? line.size() : close + 1;
+        }
     }
-    if (!current.empty()) {
-        tokens.push_back(std::move(current));
+    if (i > start) {
+        tokens.push_back(line.substr(start, i - start));
     }
 }
 
+// A log line from its pieces; tokens are views into the report's text.
+std::string joined(std::initializer_list<std::string_view> pieces) {
+    std::string text;
+    for (auto piece : pieces) {
+        text.append(piece);
+    }
+    return text;
+}
+
 struct Rename {
-    const char* first;
-    const char* second;
-    const char* name;
+    std::string_view first;
+    std::string_view second;
+    std::string_view name;
 };
 
-const Rename Renames[] = {
+constexpr Rename Renames[] = {
     {"BUTANE", "N-PAR.", "C4 n-Paraffins"},     {"PENTANE", "N-PAR.", "C5 n-Paraffins"},
     {"HEXANE", "N-PAR.", "C6 n-Paraffins"},     {"HEPTANE", "N-PAR.", "C7 n-Paraffins"},
     {"OCTANE", "N-PAR.", "C8 n-Paraffins"},     {"NONANE", "N-PAR.", "C9 n-Paraffins"},
@@ -160,6 +201,12 @@ void addTo(VolumeAndWeight& sum, const VolumeAndWeight& row) {
     sum.weight += row.weight;
 }
 
+// Hashes text of either kind, so that a view finds a std::string key without a copy.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 class ReportReader {
 public:
     ReportReader(const std::string& path, Operator& op, std::optional<std::string>& sampleNumberText, Sample& sample)
@@ -168,15 +215,21 @@ public:
         addGroup("C>=6", VolumeAndWeight::zero());
     }
 
-    void read(std::string_view text) {
-        LineSource lines(text);
-        std::string line;
-        while (lines.next(line)) {
+    // Reads the report's text, which it releases before the components are sorted: they have their own
+    // copy of the names by then, and the sort is when memory use peaks.
+    void read(std::string text) {
+        size_t lines = prepareText(text) + 1;
+        // A row takes a line and its name is part of it: room for every line, the buckets and a few dozen
+        // group totals spares reallocations while collecting (an estimate; more is still taken).
+        m_components.reserve(lines + 64, text.size() / 2);
+        LineSource source(text);
+        std::string_view line;
+        while (source.next(line)) {
             splitTokens(line, m_tokens);
             if (m_tokens.empty()) {
                 continue;
             }
-            const std::string& first = m_tokens[0];
+            std::string_view first = m_tokens[0];
             if (first == "LIMSID") {
                 sampleNumberLine();
             } else if (first == "REPORTDATE") {
@@ -187,7 +240,7 @@ public:
                        startsWith(first, "COMPONENTS")) {
                 m_volumeColumn = 0;
                 m_weightColumn = 0;
-                lines.next(line); // the header; at the end of the text it is empty
+                source.next(line); // the header; at the end of the text it is empty
                 headerLine(line);
             } else if (startsWith(first, "COLUMN")) {
                 columnLine();
@@ -199,9 +252,11 @@ public:
                 componentRow();
             }
         }
+        std::string().swap(text);
         for (auto& [key, value] : m_groups) {
-            m_sample.components.add(key + "_TOTAL", value);
+            m_components.add(key + "_TOTAL", value);
         }
+        m_sample.components = m_components.build();
     }
 
 private:
@@ -213,7 +268,7 @@ private:
         if (m_tokens.size() < 2) {
             return;
         }
-        std::string s = m_tokens[1];
+        std::string s(m_tokens[1]);
         m_sampleNumberText = s;
         if (s.size() < 6) {
             s.insert(0, 6 - s.size(), '0');
@@ -233,7 +288,7 @@ private:
         m_sample.sampleNumber = *m_sampleNumberText;
     }
 
-    void headerLine(const std::string& line) {
+    void headerLine(std::string_view line) {
         splitTokens(line, m_tokens);
         if (m_tokens.size() < 2) {
             return;
@@ -251,7 +306,7 @@ private:
         if (m_tokens.size() < 2) {
             return;
         }
-        std::string_view digits = std::string_view(m_tokens[0]).substr(6, 2);
+        std::string_view digits = m_tokens[0].substr(6, 2);
         auto n = parseColumnNumber(digits);
         if (!n) {
             return;
@@ -273,14 +328,14 @@ private:
         }
         VolumeAndWeight value = VolumeAndWeight::absent();
         value.weight = *weight;
-        m_sample.components.add(trimControls(m_tokens[0]), value);
+        m_components.add(trimmedControls(m_tokens[0]), value);
     }
 
     void totalRow() {
         if (m_tokens.size() < 3 || m_tokens[2].size() < 5) {
             return;
         }
-        const std::string& unit = m_tokens[2];
+        std::string_view unit = m_tokens[2];
         if (unit[0] != '"' || (unit[1] != 'W' && unit[1] != 'V')) {
             return;
         }
@@ -288,8 +343,7 @@ private:
         auto number = parseReportNumber(m_tokens[1]);
         bool weight = unit[1] == 'W';
         if (!number) {
-            log(std::string(weight ? "Bad weight [" : "Bad volume [") + m_tokens[1] + "] for component [" +
-                m_tokens[0] + "]");
+            log(joined({weight ? "Bad weight [" : "Bad volume [", m_tokens[1], "] for component [", m_tokens[0], "]"}));
             return;
         }
         (weight ? value.weight : value.volume) = *number;
@@ -302,17 +356,17 @@ private:
             return;
         }
         VolumeAndWeight value = VolumeAndWeight::zero();
-        const std::string& volume = m_tokens[static_cast<size_t>(m_volumeColumn)];
+        std::string_view volume = m_tokens[static_cast<size_t>(m_volumeColumn)];
         auto v = parseReportNumber(volume);
         if (!v) {
-            log("Bad volume[" + volume + "] for component [" + m_tokens[0] + "]");
+            log(joined({"Bad volume[", volume, "] for component [", m_tokens[0], "]"}));
             return;
         }
         value.volume = *v;
-        const std::string& weight = m_tokens[static_cast<size_t>(m_weightColumn)];
+        std::string_view weight = m_tokens[static_cast<size_t>(m_weightColumn)];
         auto w = parseReportNumber(weight);
         if (!w) {
-            log("Bad weight[" + weight + "] for component [" + m_tokens[0] + "]");
+            log(joined({"Bad weight[", weight, "] for component [", m_tokens[0], "]"}));
             return;
         }
         value.weight = *w;
@@ -320,7 +374,7 @@ private:
     }
 
     void addRow(VolumeAndWeight value) {
-        std::string name = m_tokens[0];
+        std::string_view name = m_tokens[0];
         for (const auto& r : Renames) {
             if (m_tokens[0] == r.first && m_tokens[1] == r.second) {
                 name = r.name;
@@ -335,28 +389,28 @@ private:
             value.volume = m_paraffinVolumeSum;
             value.weight = m_paraffinWeightSum;
         }
-        m_sample.components.add(trimControls(name), value);
+        m_components.add(trimmedControls(name), value);
 
         if (name.size() < 2 || name[0] != 'C' || !isDigit(name[1])) {
             return;
         }
         auto blank = name.find(' ');
-        if (blank == std::string::npos) {
+        if (blank == std::string_view::npos) {
             return;
         }
-        std::string group = name.substr(0, blank);
+        std::string_view group = name.substr(0, blank);
         auto seen = m_groupBySpelling.find(group);
         if (seen != m_groupBySpelling.end()) {
-            addTo(m_groups[seen->second].second, value);
+            addTo(m_groups[seen->second.index].second, value);
         } else {
             auto it = m_groupIndex.find(NameCollator::instance().sortKey(group));
-            size_t index = it == m_groupIndex.end() ? addGroup(group, value) : it->second;
+            size_t index = it == m_groupIndex.end() ? addGroup(std::string(group), value) : it->second;
             if (it != m_groupIndex.end()) {
                 addTo(m_groups[index].second, value);
             }
-            m_groupBySpelling.emplace(group, index);
+            seen = m_groupBySpelling.emplace(group, KnownGroup{index, bucketOf(group)}).first;
         }
-        switch (bucketOf(group)) {
+        switch (seen->second.bucket) {
         case Bucket::UpToC5:
             addTo(m_groups[0].second, value);
             break;
@@ -379,12 +433,18 @@ private:
     std::optional<std::string>& m_sampleNumberText;
     Sample& m_sample;
 
-    std::vector<std::string> m_tokens;
+    struct KnownGroup {
+        size_t index; // in m_groups
+        Bucket bucket;
+    };
+
+    ComponentList::Builder m_components;
+    std::vector<std::string_view> m_tokens;
     // Carbon-number group sums, after the two buckets, in the order of each group's first row.
     std::vector<std::pair<std::string, VolumeAndWeight>> m_groups;
     std::unordered_map<std::string, size_t> m_groupIndex; // collation key -> index in m_groups
-    // Spellings already met -> index in m_groups: spares a collation key for every row of a known group.
-    std::unordered_map<std::string, size_t> m_groupBySpelling;
+    // Spellings already met: spares a collation key and the bucket's search for every row of a known group.
+    std::unordered_map<std::string, KnownGroup, TextHash, std::equal_to<>> m_groupBySpelling;
     long m_volumeColumn = 0;
     long m_weightColumn = 0;
     double m_paraffinVolumeSum = 0.0;
@@ -399,43 +459,78 @@ std::optional<double> parseReportNumber(std::string_view text) {
         ++i;
     }
     size_t start = i;
+    bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
         ++i;
     }
+    // The digits as a whole number and a power of ten, while they fit 19 significant digits.
+    uint64_t mantissa = 0;
+    int significant = 0;
+    long scale = 0;
     size_t digits = 0;
+    auto takeDigit = [&](char c, bool fraction) {
+        ++digits;
+        if (mantissa == 0 && c == '0') {
+            scale -= fraction ? 1 : 0;
+        } else if (significant < 19) {
+            mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+            ++significant;
+            scale -= fraction ? 1 : 0;
+        } else {
+            significant = 20; // too many for the short way
+        }
+    };
     while (i < text.size() && isDigit(text[i])) {
-        ++i, ++digits;
+        takeDigit(text[i++], false);
     }
     bool point = false;
     if (i < text.size() && text[i] == '.') {
         point = true;
         ++i;
         while (i < text.size() && isDigit(text[i])) {
-            ++i, ++digits;
+            takeDigit(text[i++], true);
         }
     }
     if (digits == 0 && !point) {
         return std::nullopt;
     }
+    long exponent = 0;
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
         ++i;
+        bool negativeExponent = false;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            negativeExponent = text[i] == '-';
             ++i;
         }
         size_t exponentDigits = 0;
         while (i < text.size() && isDigit(text[i])) {
+            exponent = std::min(exponent * 10 + (text[i] - '0'), 100000L);
             ++i, ++exponentDigits;
         }
         if (exponentDigits == 0) {
             return std::nullopt;
         }
+        exponent = negativeExponent ? -exponent : exponent;
     }
     if (i != text.size()) {
         return std::nullopt;
     }
-    if (digits == 0) {
-        // A lone point (with a sign or an exponent) is zero.
-        return text[start] == '-' ? -0.0 : 0.0;
+    if (mantissa == 0 && significant == 0) {
+        // Only zeros, or a lone point (with a sign or an exponent): zero of the given sign.
+        return negative ? -0.0 : 0.0;
+    }
+    // The short way: a whole number below 10^19 and a power of ten up to 10^27 are both exact in extended
+    // precision, so one multiplication or division rounds exactly once, as the full conversion below does.
+    static constexpr long double PowersOfTen[] = {
+        1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+        1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L,
+    };
+    long power = scale + exponent;
+    if (significant <= 19 && power >= -27 && power <= 27) {
+        long double value = static_cast<long double>(mantissa);
+        value = power < 0 ? value / PowersOfTen[-power] : value * PowersOfTen[power];
+        return static_cast<double>(negative ? -value : value);
     }
     // The C locale keeps "." the decimal mark whatever the user's locale is.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
@@ -444,30 +539,34 @@ std::optional<double> parseReportNumber(std::string_view text) {
     return static_cast<double>(value);
 }
 
-ReportLoad loadReportBytes(std::string_view bytes, const std::string& path, Operator& op) {
+namespace {
+
+// The reader works on its own copy of the text, in place, so the file's bytes are handed over, not copied.
+ReportLoad loadReportText(std::string text, const std::string& path, Operator& op) {
     ReportLoad result;
     result.sample = std::make_unique<Sample>();
     result.sample->reportFileName = path;
     result.opened = true;
-    auto end = bytes.find('\x1a');
-    if (end != std::string_view::npos) {
-        bytes = bytes.substr(0, end);
-    }
     ReportReader reader(path, op, result.sampleNumberText, *result.sample);
-    reader.read(bytes);
+    reader.read(std::move(text));
     return result;
+}
+
+} // namespace
+
+ReportLoad loadReportBytes(std::string_view bytes, const std::string& path, Operator& op) {
+    return loadReportText(std::string(bytes), path, op);
 }
 
 ReportLoad loadReport(const std::string& path, Operator& op) {
     FileContents file = readInputFile(path);
-    std::string_view bytes = file.bytes;
     switch (file.outcome) {
     case ReadOutcome::whole:
         break;
     case ReadOutcome::readFailed: {
         // The complete lines read before the failure count.
-        auto lastBreak = bytes.rfind('\n');
-        bytes = bytes.substr(0, lastBreak == std::string_view::npos ? 0 : lastBreak + 1);
+        auto lastBreak = file.bytes.rfind('\n');
+        file.bytes.resize(lastBreak == std::string::npos ? 0 : lastBreak + 1);
         break;
     }
     case ReadOutcome::notRegular:
@@ -483,5 +582,5 @@ ReportLoad loadReport(const std::string& path, Operator& op) {
         return result;
     }
     }
-    return loadReportBytes(bytes, path, op);
+    return loadReportText(std::move(file.bytes), path, op);
 }

@@ -1,9 +1,17 @@
 #include "report/Sample.h"
 
+#include "base/NameCollator.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +57,93 @@ TEST(ComponentList, CopiedComponentsKeepTheirOwnOrder) {
     ASSERT_EQ(copy->count(), 2u);
     EXPECT_EQ(copy->name(0), "BENZENE");
     EXPECT_EQ(copy->value(1).weight, 2);
+}
+
+// Names that tie on long stretches of their keys, end where the builder's sort takes its next bytes,
+// differ only in case or accent, are prefixes of each other, or repeat, in a shuffled order.
+std::vector<std::string> awkwardNames() {
+    std::vector<std::string> names = {"", " ", "A", "a", "AB", "A B", "AB ", "C4", "C4_TOTAL", "C<=5_TOTAL",
+                                      "C>=6_TOTAL", "%OXYGEN", "%oxygen", "TOLUENE", "toluene", "TOLU\xC8NE",
+                                      "tolu\xE8ne", "BENZENE"};
+    for (size_t length = 5; length <= 50; ++length) {
+        std::string base(length, 'Q');
+        names.push_back(base);
+        names.push_back(base + "q");
+        names.push_back(base + "\xC9");
+        names.push_back(base.substr(1) + "R");
+    }
+    for (int i = 0; i < 300; ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, i % 3 == 0 ? "c%d component %07d" : "C%d COMPONENT %07d", i % 14 + 1,
+                      i % 250);
+        names.push_back(name);
+    }
+    std::mt19937 random(15);
+    std::shuffle(names.begin(), names.end(), random);
+    return names;
+}
+
+TEST(ComponentList, BuilderGivesWhatInsertingOneByOneGives) {
+    std::vector<std::string> names = awkwardNames();
+    ComponentList inserted;
+    ComponentList::Builder builder;
+    for (size_t i = 0; i < names.size(); ++i) {
+        VolumeAndWeight value{static_cast<double>(i), 0.0};
+        inserted.add(names[i], value);
+        builder.add(names[i], value);
+    }
+    ComponentList built = builder.build();
+    ASSERT_EQ(built.count(), inserted.count());
+    EXPECT_LT(built.count(), names.size()); // there were duplicates to drop
+    for (size_t i = 0; i < built.count(); ++i) {
+        SCOPED_TRACE(inserted.name(i));
+        EXPECT_EQ(built.name(i), inserted.name(i));
+        EXPECT_EQ(built.value(i).volume, inserted.value(i).volume); // the first added stayed
+        EXPECT_EQ(built.sortKey(i), inserted.sortKey(i));
+        EXPECT_EQ(built.indexOf(names[static_cast<size_t>(built.value(i).volume)]), static_cast<long>(i));
+    }
+    EXPECT_EQ(builder.build().count(), 0u);
+}
+
+// A list this long has its keys made from the collator's table of plain characters: the order must
+// still be ICU's, the keys ICU's own, and names that differ only in case still one entry.
+TEST(ComponentList, ALargeListIsInIcuOrderWithIcuKeys) {
+    const auto& collator = NameCollator::instance();
+    NameCollator icuOnly(NameCollator::localeFromEnvironment());
+    ComponentList::Builder builder;
+    builder.reserve(30000, 30000 * 24);
+    std::mt19937 random(15);
+    const char* spellings[] = {"C%d COMPONENT %05d",      "c%d component %05d", "C%d KOMPONENTE %05d",
+                               "C%d \xC9L\xC9MENT %05d", "C%d-%05d, (ISO)",    "C%d CH/LL %05d"};
+    for (int i = 0; i < 30000; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, spellings[random() % 6], static_cast<int>(random() % 14 + 1),
+                      static_cast<int>(random() % 20000));
+        builder.add(name, {static_cast<double>(i), 0.0});
+    }
+    ComponentList built = builder.build();
+    EXPECT_TRUE(collator.hasPlainKeyTable());
+    ASSERT_GT(built.count(), 1000u);
+    for (size_t i = 0; i < built.count(); ++i) {
+        ASSERT_EQ(built.sortKey(i), icuOnly.sortKey(built.name(i))) << built.name(i);
+        if (i > 0) {
+            ASSERT_LT(icuOnly.compare(built.name(i - 1), built.name(i)), 0) << built.name(i);
+        }
+    }
+}
+
+TEST(ComponentList, ALongNameGivenTwiceStaysOnceWithItsFirstValue) {
+    std::string name(200000, 'X');
+    ComponentList::Builder builder;
+    builder.add(name, {1, 1});
+    builder.add("Y", {2, 2});
+    name[0] = 'x';
+    builder.add(name, {3, 3});
+    ComponentList built = builder.build();
+    ASSERT_EQ(built.count(), 2u);
+    EXPECT_EQ(built.name(0)[0], 'X');
+    EXPECT_EQ(built.value(0).volume, 1);
+    EXPECT_EQ(built.name(1), "Y");
 }
 
 } // namespace

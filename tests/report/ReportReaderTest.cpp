@@ -11,10 +11,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstdlib>
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <locale.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -248,6 +253,50 @@ TEST(ReportReader, NumbersAreConvertedInExtendedPrecision) {
     auto value = parseReportNumber(text);
     ASSERT_TRUE(value);
     EXPECT_EQ(*value, 1.0);
+}
+
+// Every number must come out as the full conversion gives it: extended precision, then a double. Many
+// numbers take a shorter way, so this compares both around its limits (19 significant digits, powers of
+// ten up to 27) with leading zeros, points, signs and exponents.
+TEST(ReportReader, NumbersMatchTheFullConversion) {
+    locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    ASSERT_TRUE(cLocale);
+    std::mt19937_64 random(15);
+    const char* mantissas[] = {"0", "1", "5", "9", "0.1", "123456789", "1234567890123456789", "9999999999999999999",
+                               "12345678901234567890", "18446744073709551615", "18446744073709551616",
+                               "9007199254740993", "4503599627370497.5", "0.0000000000000000000001",
+                               "000000000000000000000000012"};
+    // One rounding too many (10^28 is not exact in extended precision) shows in these two.
+    std::vector<std::string> texts = {"5976748688642967776E28", "7338800877284848938E-28", "597674868864296777.6E29"};
+    for (const char* m : mantissas) {
+        for (int exponent = -45; exponent <= 45; ++exponent) {
+            texts.push_back(std::string(m) + "E" + std::to_string(exponent));
+            texts.push_back("-" + std::string(m) + "E" + std::to_string(exponent));
+        }
+    }
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = random() % 2 ? "-" : "";
+        int digits = static_cast<int>(random() % 24) + 1;
+        int point = static_cast<int>(random() % (digits + 2)) - 1; // -1: none
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) {
+                text += '.';
+            }
+            text += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 2) {
+            text += "E" + std::to_string(static_cast<int>(random() % 81) - 40);
+        }
+        texts.push_back(text);
+    }
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        auto value = parseReportNumber(text);
+        ASSERT_TRUE(value);
+        double expected = static_cast<double>(strtold_l(text.c_str(), nullptr, cLocale));
+        EXPECT_EQ(std::bit_cast<uint64_t>(*value), std::bit_cast<uint64_t>(expected));
+    }
+    freelocale(cLocale);
 }
 
 } // namespace
