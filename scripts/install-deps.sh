@@ -6,6 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libicu-dev
     libgtest-dev libbenchmark-dev
+    libssl-dev
     vsftpd python3-pyftpdlib curl
     xvfb xauth xdotool fonts-dejavu-core locales
     # checks of the installed tree and the Debian package

@@ -1,0 +1,215 @@
+#include "journal/JournalFile.h"
+#include "journal/JournalReader.h"
+#include "journal/Sha256.h"
+#include "support/OperatorRecorder.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+namespace {
+
+JournalEvent event(const std::string &name) {
+    return userEvent(JournalKind::UserAdded, "admin", name);
+}
+
+TEST(Sha256, KnownDigests) {
+    EXPECT_EQ(sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    TempDir dir;
+    EXPECT_EQ(sha256OfFile(dir.write("f", "abc")), sha256Hex("abc"));
+    EXPECT_FALSE(sha256OfFile(dir.file("missing")));
+    EXPECT_FALSE(sha256OfFile(dir.dir()));
+}
+
+TEST(JournalFile, ChainsEachLineToTheOneBefore) {
+    TempDir dir;
+    JournalFile journal(dir.file(JournalFileBaseName));
+    journal.record(event("bob"));
+    journal.record(startEvent("/lab/r.txt", "123456"));
+    journal.record(event("eve"));
+    EXPECT_FALSE(journal.failing());
+    EXPECT_EQ(journal.writtenCount(), 3u);
+
+    const std::string bytes = dir.read(JournalFileBaseName);
+    ASSERT_EQ(bytes.back(), '\n');
+    const auto lines = parseJournal(bytes);
+    ASSERT_EQ(lines.size(), 3u);
+    for (const auto &line : lines) {
+        ASSERT_TRUE(line.entry) << line.problem;
+        const auto &members = line.entry->members();
+        ASSERT_GE(members.size(), 5u);
+        EXPECT_EQ(members[0].first, "time");
+        EXPECT_EQ(members[1].first, "kind");
+        EXPECT_EQ(members[2].first, "host");
+        EXPECT_EQ(members[3].first, "osUser");
+        EXPECT_EQ(members[4].first, "user");
+        EXPECT_FALSE(line.field("osUser").empty());
+    }
+    EXPECT_EQ(lines[0].entry->find("prev"), nullptr);
+    EXPECT_EQ(lines[1].field("prev"), sha256Hex(lines[0].text));
+    EXPECT_EQ(lines[2].field("prev"), sha256Hex(lines[1].text));
+    EXPECT_EQ(lines[1].kind(), "start");
+    EXPECT_TRUE(lines[1].entry->find("user")->isNull());
+    EXPECT_EQ(lines[2].field("user"), "admin");
+    EXPECT_EQ(lines[2].field("name"), "eve");
+    EXPECT_TRUE(verifyJournalChain(lines).empty());
+}
+
+TEST(JournalFile, ContinuesTheChainOfAJournalItDidNotWrite) {
+    TempDir dir;
+    const std::string path = dir.file(JournalFileBaseName);
+    // A last line longer than the pieces the end is read in.
+    JournalFile first(path);
+    first.record(event("a"));
+    first.record(event(std::string(200000, 'x')));
+    JournalFile second(path);
+    second.record(event("b"));
+
+    const auto lines = readJournal(path);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].field("prev"), sha256Hex(lines[1].text));
+    EXPECT_TRUE(verifyJournalChain(lines).empty());
+}
+
+TEST(JournalFile, ALineBrokenOffIsEndedAndShowsInTheCheck) {
+    TempDir dir;
+    const std::string path = dir.file(JournalFileBaseName);
+    JournalFile journal(path);
+    journal.record(event("a"));
+    // A crash in the middle of a line, as a disk that took only part of it leaves it.
+    const std::string whole = dir.read(JournalFileBaseName);
+    dir.write(JournalFileBaseName, whole + "{\"time\":\"2026-");
+    journal.record(event("b"));
+
+    const std::string bytes = dir.read(JournalFileBaseName);
+    EXPECT_EQ(bytes.substr(0, whole.size()), whole) << "nothing written before is changed";
+    const auto lines = parseJournal(bytes);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].text, "{\"time\":\"2026-");
+    EXPECT_EQ(lines[2].field("prev"), sha256Hex(lines[1].text));
+    const auto breaks = verifyJournalChain(lines);
+    ASSERT_EQ(breaks.size(), 1u);
+    EXPECT_EQ(breaks[0].line, 2u);
+}
+
+TEST(JournalFile, TimestampHasTheLocalOffset) {
+    const char *oldTz = std::getenv("TZ");
+    const std::string saved = oldTz ? oldTz : "";
+    struct Case {
+        const char *tz;
+        const char *expected;
+    };
+    // 2026-03-01T12:00:00.250Z
+    const auto when = std::chrono::system_clock::from_time_t(1772366400) + std::chrono::milliseconds(250);
+    for (const Case &c :
+         {Case{"UTC0", "2026-03-01T12:00:00.250+00:00"}, Case{"XST-05:30", "2026-03-01T17:30:00.250+05:30"},
+          Case{"YST3", "2026-03-01T09:00:00.250-03:00"}}) {
+        setenv("TZ", c.tz, 1);
+        tzset();
+        EXPECT_EQ(JournalFile::timestamp(when), c.expected) << c.tz;
+    }
+    if (oldTz) {
+        setenv("TZ", saved.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+}
+
+// A journal that cannot be written: the event is not kept, nothing throws, one log line for the whole run.
+TEST(JournalFile, AFailingDiskIsReportedOnceAndNothingElseHappens) {
+    struct Case {
+        const char *what;
+        std::function<void(TempDir &)> prepare;
+        JournalFile::WriteFunction write;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"journal is a folder", [](TempDir &d) { std::filesystem::create_directory(d.file(JournalFileBaseName)); },
+         nullptr, "Is a directory"},
+        {"read-only journal",
+         [](TempDir &d) {
+             d.write(JournalFileBaseName, "");
+             chmod(d.file(JournalFileBaseName).c_str(), 0444);
+         },
+         nullptr, "Permission denied"},
+        {"read-only folder", [](TempDir &d) { chmod(d.dir().c_str(), 0555); }, nullptr, "Permission denied"},
+        {"write fails", nullptr,
+         [](int, const void *, size_t) -> ssize_t {
+             errno = EIO;
+             return -1;
+         },
+         "Input/output error"},
+        {"disk full", nullptr,
+         [](int, const void *, size_t) -> ssize_t {
+             errno = ENOSPC;
+             return -1;
+         },
+         "No space left on device"},
+    };
+    for (const auto &c : cases) {
+        TempDir dir;
+        if (c.prepare) {
+            c.prepare(dir);
+        }
+        OperatorRecorder log;
+        JournalFile journal(dir.file(JournalFileBaseName));
+        journal.setReporter(&log);
+        if (c.write) {
+            journal.setWriteFunction(c.write);
+        }
+        EXPECT_NO_THROW(journal.record(event("a"))) << c.what;
+        EXPECT_NO_THROW(journal.record(event("b"))) << c.what;
+        EXPECT_TRUE(journal.failing()) << c.what;
+        EXPECT_EQ(journal.unwrittenCount(), 2u) << c.what;
+        EXPECT_EQ(journal.lastError(), c.reason) << c.what;
+        EXPECT_EQ(log.log, std::vector<std::string>{"Could not write to the journal " + dir.file(JournalFileBaseName) +
+                                                    ": " + c.reason})
+            << c.what;
+        EXPECT_TRUE(log.notices.empty()) << c.what;
+        if (std::filesystem::is_regular_file(dir.file(JournalFileBaseName))) {
+            EXPECT_EQ(dir.read(JournalFileBaseName), "") << c.what;
+        }
+    }
+}
+
+TEST(JournalFile, AfterAPartialWriteTheNextLineStartsFreshAndTheStatusRecovers) {
+    TempDir dir;
+    OperatorRecorder log;
+    JournalFile journal(dir.file(JournalFileBaseName));
+    journal.setReporter(&log);
+    journal.record(event("a"));
+    journal.setWriteFunction([](int fd, const void *data, size_t size) -> ssize_t {
+        static bool tookPart = false;
+        if (!tookPart) {
+            tookPart = true;
+            return ::write(fd, data, size / 2);
+        }
+        errno = ENOSPC;
+        return -1;
+    });
+    journal.record(event("b"));
+    EXPECT_TRUE(journal.failing());
+    journal.setWriteFunction([](int fd, const void *data, size_t size) { return ::write(fd, data, size); });
+    journal.record(event("c"));
+    EXPECT_FALSE(journal.failing());
+    EXPECT_EQ(journal.unwrittenCount(), 1u);
+    EXPECT_EQ(log.log.size(), 1u);
+
+    const auto lines = readJournal(dir.file(JournalFileBaseName));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_FALSE(lines[1].entry);
+    EXPECT_EQ(lines[2].field("name"), "c");
+    const auto breaks = verifyJournalChain(lines);
+    ASSERT_EQ(breaks.size(), 1u);
+    EXPECT_EQ(breaks[0].line, 2u);
+}
+
+} // namespace
