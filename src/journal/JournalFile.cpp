@@ -221,11 +221,10 @@ void JournalFile::append(const JournalEvent &event) {
     if (existed && S_ISREG(before.st_mode) && (before.st_mode & 0222) == 0) {
         throwSystem(EACCES);
     }
-    if (!existed) {
-        struct stat dir {};
-        if (stat(dirOf(m_path).c_str(), &dir) == 0 && (dir.st_mode & 0222) == 0) {
-            throwSystem(EACCES);
-        }
+    struct stat dir {};
+    const bool dirKnown = stat(dirOf(m_path).c_str(), &dir) == 0;
+    if (!existed && dirKnown && (dir.st_mode & 0222) == 0) {
+        throwSystem(EACCES);
     }
 
     FileHandle file(open(m_path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644));
@@ -238,6 +237,10 @@ void JournalFile::append(const JournalEvent &event) {
     }
     if (!S_ISREG(st.st_mode)) {
         throw Error("it is not a regular file");
+    }
+    if (!existed && dirKnown && (dir.st_mode & S_IWGRP) != 0 && (st.st_mode & S_IWGRP) == 0) {
+        // In a folder shared by a group of operators, each of them must be able to append after the first.
+        fchmod(file.fd(), (st.st_mode & 07777) | S_IWGRP);
     }
     lockAgainstOtherInstances(file.fd());
     const LastLine last = lastLineOf(file.fd());
