@@ -108,6 +108,19 @@ void MappingList::deleteAt(size_t index) {
     invalidate();
 }
 
+void MappingList::setValueAt(size_t index, std::string_view value) {
+    if (index >= m_entries.size()) {
+        return;
+    }
+    std::string& entry = m_entries[index];
+    const size_t tab = entry.find('\t');
+    if (tab == std::string::npos) {
+        return;
+    }
+    entry.replace(tab + 1, std::string::npos, value);
+    invalidate();
+}
+
 std::string MappingList::toBytes() const {
     std::string bytes;
     for (const auto& entry : m_entries) {

@@ -39,6 +39,9 @@ public:
     // Replaces the entry find() gives by name TAB value (keeping its position), or appends one.
     void set(std::string_view name, std::string_view value);
     void deleteAt(size_t index);
+    // Replaces the value of the entry at index, keeping its name and its place, so that any one of several
+    // lines of a name can be changed. An entry without a TAB, or an index past the end, is left alone.
+    void setValueAt(size_t index, std::string_view value);
 
     // The file bytes: every entry followed by CR LF; an empty list gives no bytes.
     std::string toBytes() const;

@@ -213,3 +213,19 @@ TEST(JournalFile, AfterAPartialWriteTheNextLineStartsFreshAndTheStatusRecovers) 
 }
 
 } // namespace
+
+namespace {
+
+TEST(JournalFile, ANewJournalInAGroupFolderIsGroupWritable) {
+    TempDir dir;
+    chmod(dir.dir().c_str(), 02775);
+    const mode_t oldMask = umask(022);
+    JournalFile journal(dir.file(JournalFileBaseName));
+    journal.record(event("a"));
+    umask(oldMask);
+    struct stat st {};
+    ASSERT_EQ(stat(dir.file(JournalFileBaseName).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0664u);
+}
+
+} // namespace

@@ -262,3 +262,18 @@ TEST(MappingList, FileWithoutPermissionsKeepsItsContents) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MappingList, SetValueAtChangesThatLineOnlyKeepingNameAndPlace) {
+    MappingList list = MappingList::fromBytes("butane\tB1\r\nNAME=XY\r\nBUTANE\tB2\tx\r\nPROPANE\tP\r\n");
+    list.setValueAt(2, "NEW");
+    list.setValueAt(1, "NO"); // no TAB: left alone
+    list.setValueAt(9, "NO"); // past the end
+    EXPECT_EQ(list.toBytes(), "butane\tB1\r\nNAME=XY\r\nBUTANE\tNEW\r\nPROPANE\tP\r\n");
+    EXPECT_EQ(list.value("BUTANE"), "B1");
+    list.deleteAt(0);
+    EXPECT_EQ(list.value("BUTANE"), "NEW"); // the lookup index follows the change
+}
+
+} // namespace
