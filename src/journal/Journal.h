@@ -8,5 +8,5 @@ public:
     virtual ~Journal() = default;
     // Keeps one event before the command reports its action done. Never throws and never holds the command
     // up: a journal that cannot be written reports that itself.
-    virtual void record(const JournalEvent &event) = 0;
+    virtual void record(const JournalEvent& event) = 0;
 };

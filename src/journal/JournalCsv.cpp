@@ -6,7 +6,7 @@
 
 namespace {
 
-std::string cellText(const JsonValue &value) {
+std::string cellText(const JsonValue& value) {
     switch (value.type()) {
     case JsonValue::Type::Null:
         return {};
@@ -31,7 +31,7 @@ std::string cellText(const JsonValue &value) {
     return {};
 }
 
-void appendCell(std::string &out, std::string text) {
+void appendCell(std::string& out, std::string text) {
     if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
         text.insert(text.begin(), '\'');
     }
@@ -51,15 +51,15 @@ void appendCell(std::string &out, std::string text) {
 
 } // namespace
 
-std::string journalCsv(const std::vector<const JournalLine *> &lines) {
+std::string journalCsv(const std::vector<const JournalLine*>& lines) {
     std::vector<std::string> keys;
     bool anyUnreadable = false;
-    for (const JournalLine *line : lines) {
+    for (const JournalLine* line : lines) {
         if (!line->entry) {
             anyUnreadable = true;
             continue;
         }
-        for (const auto &member : line->entry->members()) {
+        for (const auto& member : line->entry->members()) {
             if (member.first != "prev" && std::find(keys.begin(), keys.end(), member.first) == keys.end()) {
                 keys.push_back(member.first);
             }
@@ -69,7 +69,7 @@ std::string journalCsv(const std::vector<const JournalLine *> &lines) {
 
     std::string out = "\xEF\xBB\xBF";
     out += "journalLine";
-    for (const auto &key : keys) {
+    for (const auto& key : keys) {
         out += ',';
         appendCell(out, key);
     }
@@ -77,11 +77,11 @@ std::string journalCsv(const std::vector<const JournalLine *> &lines) {
         out += ",unreadable";
     }
     out += "\r\n";
-    for (const JournalLine *line : lines) {
+    for (const JournalLine* line : lines) {
         out += std::to_string(line->number);
-        for (const auto &key : keys) {
+        for (const auto& key : keys) {
             out += ',';
-            const JsonValue *value = line->entry ? line->entry->find(key) : nullptr;
+            const JsonValue* value = line->entry ? line->entry->find(key) : nullptr;
             if (value != nullptr) {
                 appendCell(out, cellText(*value));
             }

@@ -11,4 +11,4 @@
 // ("prev" last), and "unreadable" with the text of lines that are not entries, when there are any. Lists become one
 // item per line in their cell. A cell that a spreadsheet would run as a formula (starting with "=", "+", "-", "@", TAB
 // or CR) gets a "'" in front.
-std::string journalCsv(const std::vector<const JournalLine *> &lines);
+std::string journalCsv(const std::vector<const JournalLine*>& lines);

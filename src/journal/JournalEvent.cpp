@@ -2,44 +2,44 @@
 
 #include "journal/JournalText.h"
 
-JsonValue journalTextValue(const std::string &bytes) {
+JsonValue journalTextValue(const std::string& bytes) {
     return JsonValue::string(utf8FromWindows1252(bytes));
 }
 
-JsonValue journalFileNameValue(const std::string &bytes) {
+JsonValue journalFileNameValue(const std::string& bytes) {
     return JsonValue::string(journalFileName(bytes));
 }
 
-JsonValue journalTextOrNull(const std::optional<std::string> &bytes) {
+JsonValue journalTextOrNull(const std::optional<std::string>& bytes) {
     return bytes ? journalTextValue(*bytes) : JsonValue();
 }
 
 namespace {
 
-JsonValue textList(const std::vector<std::string> &texts) {
+JsonValue textList(const std::vector<std::string>& texts) {
     std::vector<JsonValue> items;
     items.reserve(texts.size());
-    for (const auto &text : texts) {
+    for (const auto& text : texts) {
         items.push_back(journalTextValue(text));
     }
     return JsonValue::array(std::move(items));
 }
 
-JsonValue plainOrNull(const std::optional<std::string> &ascii) {
+JsonValue plainOrNull(const std::optional<std::string>& ascii) {
     return ascii ? JsonValue::string(*ascii) : JsonValue();
 }
 
 } // namespace
 
-JournalEvent startEvent(const std::string &reportPath, const std::string &sampleNumber) {
+JournalEvent startEvent(const std::string& reportPath, const std::string& sampleNumber) {
     return {JournalKind::Start,
             std::nullopt,
             {{"report", journalFileNameValue(reportPath)}, {"sampleNumber", journalTextValue(sampleNumber)}}};
 }
 
-JournalEvent startRefusedEvent(const std::string &message, const std::vector<std::string> &arguments) {
+JournalEvent startRefusedEvent(const std::string& message, const std::vector<std::string>& arguments) {
     std::vector<JsonValue> items;
-    for (const auto &argument : arguments) {
+    for (const auto& argument : arguments) {
         items.push_back(journalFileNameValue(argument));
     }
     return {JournalKind::StartRefused,
@@ -47,9 +47,9 @@ JournalEvent startRefusedEvent(const std::string &message, const std::vector<std
             {{"message", journalTextValue(message)}, {"arguments", JsonValue::array(std::move(items))}}};
 }
 
-JournalEvent transmitEvent(const TransmitFacts &facts) {
+JournalEvent transmitEvent(const TransmitFacts& facts) {
     JournalEvent event{JournalKind::Transmit, facts.user, {}};
-    auto &f = event.fields;
+    auto& f = event.fields;
     if (facts.loginName) {
         f.emplace_back("loginName", journalTextValue(*facts.loginName));
     }
@@ -69,7 +69,7 @@ JournalEvent transmitEvent(const TransmitFacts &facts) {
     return event;
 }
 
-JournalEvent mappingChangeEvent(const MappingChangeFacts &facts) {
+JournalEvent mappingChangeEvent(const MappingChangeFacts& facts) {
     return {JournalKind::MappingChange,
             facts.user,
             {{"list", journalTextValue(facts.list)},
@@ -81,11 +81,11 @@ JournalEvent mappingChangeEvent(const MappingChangeFacts &facts) {
              {"saved", JsonValue::boolean(facts.saved)}}};
 }
 
-JournalEvent userEvent(const char *kind, const std::string &actingUser, const std::string &name) {
+JournalEvent userEvent(const char* kind, const std::string& actingUser, const std::string& name) {
     return {kind, actingUser, {{"name", journalTextValue(name)}}};
 }
 
-JournalEvent connectionTestEvent(const ConnectionTestFacts &facts) {
+JournalEvent connectionTestEvent(const ConnectionTestFacts& facts) {
     return {JournalKind::ConnectionTest,
             facts.user,
             {{"remoteHost", journalTextValue(facts.remoteHost)},

@@ -9,22 +9,22 @@
 
 // The kinds of entry, as written in "kind".
 namespace JournalKind {
-inline constexpr const char *Start = "start";
-inline constexpr const char *StartRefused = "startRefused";
-inline constexpr const char *Transmit = "transmit";
-inline constexpr const char *MappingChange = "mappingChange";
-inline constexpr const char *UserAdded = "userAdded";
-inline constexpr const char *UserDeleted = "userDeleted";
-inline constexpr const char *PasswordChanged = "passwordChanged";
-inline constexpr const char *ConnectionTest = "connectionTest";
+inline constexpr const char* Start = "start";
+inline constexpr const char* StartRefused = "startRefused";
+inline constexpr const char* Transmit = "transmit";
+inline constexpr const char* MappingChange = "mappingChange";
+inline constexpr const char* UserAdded = "userAdded";
+inline constexpr const char* UserDeleted = "userDeleted";
+inline constexpr const char* PasswordChanged = "passwordChanged";
+inline constexpr const char* ConnectionTest = "connectionTest";
 } // namespace JournalKind
 
 // The outcomes of a transmit entry.
 namespace TransmitOutcome {
-inline constexpr const char *Transferred = "transferred";
-inline constexpr const char *Refused = "refused";   // a check or a value refused it; "message" says which
-inline constexpr const char *FtpError = "ftpError"; // the FTP layer's error text in "message"
-inline constexpr const char *Error = "error";       // the transfer file could not be written
+inline constexpr const char* Transferred = "transferred";
+inline constexpr const char* Refused = "refused";   // a check or a value refused it; "message" says which
+inline constexpr const char* FtpError = "ftpError"; // the FTP layer's error text in "message"
+inline constexpr const char* Error = "error";       // the transfer file could not be written
 } // namespace TransmitOutcome
 
 struct JournalEvent {
@@ -34,13 +34,13 @@ struct JournalEvent {
 };
 
 // Texts of the core (Windows-1252 bytes) and file names (bytes) as the journal's strings.
-JsonValue journalTextValue(const std::string &bytes);
-JsonValue journalFileNameValue(const std::string &bytes);
+JsonValue journalTextValue(const std::string& bytes);
+JsonValue journalFileNameValue(const std::string& bytes);
 // Null for nothing, so an entry always carries the same keys.
-JsonValue journalTextOrNull(const std::optional<std::string> &bytes);
+JsonValue journalTextOrNull(const std::optional<std::string>& bytes);
 
-JournalEvent startEvent(const std::string &reportPath, const std::string &sampleNumber);
-JournalEvent startRefusedEvent(const std::string &message, const std::vector<std::string> &arguments);
+JournalEvent startEvent(const std::string& reportPath, const std::string& sampleNumber);
+JournalEvent startRefusedEvent(const std::string& message, const std::vector<std::string>& arguments);
 
 // One transmit attempt, from the sample-number check on; texts in the core's bytes.
 struct TransmitFacts {
@@ -59,7 +59,7 @@ struct TransmitFacts {
     std::optional<std::string> archivePath;    // nothing when no copy was tried
     std::optional<std::string> archiveMessage; // the log line of a failed copy
 };
-JournalEvent transmitEvent(const TransmitFacts &facts);
+JournalEvent transmitEvent(const TransmitFacts& facts);
 
 // One confirmed change of a mapping list; a missing target means no entry (added or deleted).
 struct MappingChangeFacts {
@@ -72,10 +72,10 @@ struct MappingChangeFacts {
     std::optional<std::string> newTarget;
     bool saved = false; // the file was written
 };
-JournalEvent mappingChangeEvent(const MappingChangeFacts &facts);
+JournalEvent mappingChangeEvent(const MappingChangeFacts& facts);
 
 // kind is UserAdded, UserDeleted or PasswordChanged; name is the user concerned. Never a password.
-JournalEvent userEvent(const char *kind, const std::string &actingUser, const std::string &name);
+JournalEvent userEvent(const char* kind, const std::string& actingUser, const std::string& name);
 
 struct ConnectionTestFacts {
     std::string user; // the administrator
@@ -85,4 +85,4 @@ struct ConnectionTestFacts {
     std::optional<std::string> message; // the error text when it failed
     std::vector<std::string> replies;   // the server's reply lines, in order
 };
-JournalEvent connectionTestEvent(const ConnectionTestFacts &facts);
+JournalEvent connectionTestEvent(const ConnectionTestFacts& facts);

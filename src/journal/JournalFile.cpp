@@ -37,19 +37,19 @@ std::string hostName() {
 std::string operatingSystemUser() {
     std::vector<char> buffer(16384);
     passwd entry{};
-    passwd *found = nullptr;
+    passwd* found = nullptr;
     if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
         return found->pw_name;
     }
-    for (const char *variable : {"USER", "LOGNAME"}) {
-        if (const char *value = std::getenv(variable); value != nullptr && *value != '\0') {
+    for (const char* variable : {"USER", "LOGNAME"}) {
+        if (const char* value = std::getenv(variable); value != nullptr && *value != '\0') {
             return value;
         }
     }
     return std::to_string(geteuid());
 }
 
-std::string dirOf(const std::string &path) {
+std::string dirOf(const std::string& path) {
     auto slash = path.rfind('/');
     if (slash == std::string::npos) {
         return ".";
@@ -66,8 +66,8 @@ public:
             close(m_fd);
         }
     }
-    FileHandle(const FileHandle &) = delete;
-    FileHandle &operator=(const FileHandle &) = delete;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
     int fd() const { return m_fd; }
 
 private:
@@ -78,7 +78,7 @@ private:
     throw Error(systemErrorText(error));
 }
 
-void readAt(int fd, char *buffer, size_t size, off_t offset) {
+void readAt(int fd, char* buffer, size_t size, off_t offset) {
     size_t done = 0;
     while (done < size) {
         ssize_t n = pread(fd, buffer + done, size - done, offset + static_cast<off_t>(done));
@@ -168,7 +168,7 @@ void lockAgainstOtherInstances(int fd) {
 
 JournalFile::JournalFile(std::string path)
     : m_path(std::move(path)), m_host(hostName()), m_osUser(operatingSystemUser()),
-      m_write([](int fd, const void *data, size_t size) { return ::write(fd, data, size); }),
+      m_write([](int fd, const void* data, size_t size) { return ::write(fd, data, size); }),
       m_clock([] { return std::chrono::system_clock::now(); }) {}
 
 std::string JournalFile::timestamp(std::chrono::system_clock::time_point when) {
@@ -191,13 +191,13 @@ std::string JournalFile::failureLogLine() const {
     return "Could not write to the journal " + m_path + ": " + m_lastError;
 }
 
-void JournalFile::record(const JournalEvent &event) {
+void JournalFile::record(const JournalEvent& event) {
     try {
         append(event);
         m_failing = false;
         ++m_written;
         return;
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         m_lastError = e.what();
     } catch (...) {
         m_lastError = "unknown failure";
@@ -214,7 +214,7 @@ void JournalFile::record(const JournalEvent &event) {
     }
 }
 
-void JournalFile::append(const JournalEvent &event) {
+void JournalFile::append(const JournalEvent& event) {
     // Refused by mode bits as the program's other files are, so a read-only journal stays read-only for root.
     struct stat before {};
     const bool existed = stat(m_path.c_str(), &before) == 0;
@@ -252,7 +252,7 @@ void JournalFile::append(const JournalEvent &event) {
     members.emplace_back("host", JsonValue::string(journalFileName(m_host)));
     members.emplace_back("osUser", JsonValue::string(journalFileName(m_osUser)));
     members.emplace_back("user", journalTextOrNull(event.user));
-    for (const auto &field : event.fields) {
+    for (const auto& field : event.fields) {
         members.push_back(field);
     }
     if (!last.sha256.empty()) {

@@ -12,11 +12,11 @@
 
 class Operator;
 
-inline constexpr const char *JournalFileBaseName = "VarloXfer.journal";
+inline constexpr const char* JournalFileBaseName = "VarloXfer.journal";
 
 class JournalFile : public Journal {
 public:
-    using WriteFunction = std::function<ssize_t(int fd, const void *data, size_t size)>;
+    using WriteFunction = std::function<ssize_t(int fd, const void* data, size_t size)>;
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
     // The journal at path; nothing is opened until the first event. Host and operating-system user are taken
@@ -24,20 +24,20 @@ public:
     explicit JournalFile(std::string path);
 
     // Where the one log line about a journal that cannot be written goes; none: the status alone tells.
-    void setReporter(Operator *reporter) { m_reporter = reporter; }
+    void setReporter(Operator* reporter) { m_reporter = reporter; }
 
     // Appends the event as one line: the time with its UTC offset, the kind, host, operating-system user and
     // program user, the event's fields and "prev", the SHA-256 of the line before. Each event opens the file
     // for appending, takes a lock against another instance of the program, reads the last line (from the
     // end, a piece at a time), writes the whole line with one write, and syncs it to the disk before it
     // returns. A failure is counted and shown on the status; the first one of the run also gets one log line.
-    void record(const JournalEvent &event) override;
+    void record(const JournalEvent& event) override;
 
-    const std::string &path() const { return m_path; }
+    const std::string& path() const { return m_path; }
     // True after an event could not be written, until one is written again.
     bool failing() const { return m_failing; }
     // The reason of the last failure; empty when there was none.
-    const std::string &lastError() const { return m_lastError; }
+    const std::string& lastError() const { return m_lastError; }
     // Events of this run that are not in the journal.
     size_t unwrittenCount() const { return m_unwritten; }
     size_t writtenCount() const { return m_written; }
@@ -55,12 +55,12 @@ public:
 
 private:
     // Writes the line or throws Error with the reason.
-    void append(const JournalEvent &event);
+    void append(const JournalEvent& event);
 
     std::string m_path;
     std::string m_host;
     std::string m_osUser;
-    Operator *m_reporter = nullptr;
+    Operator* m_reporter = nullptr;
     WriteFunction m_write;
     Clock m_clock;
     bool m_failing = false;

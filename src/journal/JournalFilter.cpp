@@ -1,6 +1,6 @@
 #include "journal/JournalFilter.h"
 
-bool journalLineMatches(const JournalLine &line, const JournalFilter &filter) {
+bool journalLineMatches(const JournalLine& line, const JournalFilter& filter) {
     if (!line.entry) {
         return filter.empty();
     }

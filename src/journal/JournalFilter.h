@@ -16,4 +16,4 @@ struct JournalFilter {
 
 // Dates are the day of the entry's own time stamp, as written (the writing machine's local day). A line that is
 // not an entry is shown only without a filter, since nothing in it can be trusted to match.
-bool journalLineMatches(const JournalLine &line, const JournalFilter &filter);
+bool journalLineMatches(const JournalLine& line, const JournalFilter& filter);

@@ -40,21 +40,21 @@ std::vector<JournalLine> parseJournal(std::string_view bytes) {
     return lines;
 }
 
-std::vector<JournalLine> readJournal(const std::string &path) {
+std::vector<JournalLine> readJournal(const std::string& path) {
     std::optional<std::string> bytes = readFileIfExists(path);
     return bytes ? parseJournal(*bytes) : std::vector<JournalLine>();
 }
 
-std::vector<ChainBreak> verifyJournalChain(const std::vector<JournalLine> &lines) {
+std::vector<ChainBreak> verifyJournalChain(const std::vector<JournalLine>& lines) {
     std::vector<ChainBreak> breaks;
     for (size_t i = 0; i < lines.size(); ++i) {
-        const JournalLine &line = lines[i];
+        const JournalLine& line = lines[i];
         const std::string n = std::to_string(line.number);
         if (!line.entry) {
             breaks.push_back({line.number, "Line " + n + " is not a journal entry (" + line.problem + ")."});
             continue;
         }
-        const JsonValue *prev = line.entry->find("prev");
+        const JsonValue* prev = line.entry->find("prev");
         if (i == 0) {
             if (prev != nullptr) {
                 breaks.push_back({line.number, "Line " + n +

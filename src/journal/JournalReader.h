@@ -25,7 +25,7 @@ struct JournalLine {
 std::vector<JournalLine> parseJournal(std::string_view bytes);
 
 // Reads and parses the journal file; a missing file gives no lines. Throws Error when it cannot be read.
-std::vector<JournalLine> readJournal(const std::string &path);
+std::vector<JournalLine> readJournal(const std::string& path);
 
 struct ChainBreak {
     size_t line = 0;    // the line at which the chain no longer holds
@@ -36,4 +36,4 @@ struct ChainBreak {
 // names a line before it, a later line without "prev", and a line whose "prev" is not the SHA-256 of the line
 // before it (that line was changed, or lines between them were removed). Empty when the journal is whole.
 // The last line has no line after it to vouch for it: a change to it alone cannot be seen here.
-std::vector<ChainBreak> verifyJournalChain(const std::vector<JournalLine> &lines);
+std::vector<ChainBreak> verifyJournalChain(const std::vector<JournalLine>& lines);

@@ -5,7 +5,7 @@
 
 namespace {
 
-std::string valueText(const JsonValue &value) {
+std::string valueText(const JsonValue& value) {
     switch (value.type()) {
     case JsonValue::Type::Null:
         return "(none)";
@@ -21,12 +21,12 @@ std::string valueText(const JsonValue &value) {
     return {};
 }
 
-std::string targetText(const JsonValue *target) {
+std::string targetText(const JsonValue* target) {
     return target == nullptr || target->isNull() ? "(none)" : "\"" + target->text() + "\"";
 }
 
-std::string summaryOf(const JournalLine &line) {
-    const JsonValue &e = *line.entry;
+std::string summaryOf(const JournalLine& line) {
+    const JsonValue& e = *line.entry;
     const std::string kind = line.kind();
     const std::string message = e.stringMember("message");
     if (kind == JournalKind::Start) {
@@ -38,8 +38,8 @@ std::string summaryOf(const JournalLine &line) {
     if (kind == JournalKind::Transmit) {
         const std::string outcome = e.stringMember("outcome");
         if (outcome == TransmitOutcome::Transferred) {
-            const JsonValue *count = e.find("recordCount");
-            const JsonValue *archive = e.find("archiveCopy");
+            const JsonValue* count = e.find("recordCount");
+            const JsonValue* archive = e.find("archiveCopy");
             std::string text = "Transferred " + (count != nullptr ? count->text() : std::string("?")) + " records to " +
                                e.stringMember("remoteHost") + " as " + e.stringMember("remoteFile");
             if (archive != nullptr && archive->booleanValue()) {
@@ -54,7 +54,7 @@ std::string summaryOf(const JournalLine &line) {
     if (kind == JournalKind::MappingChange) {
         std::string text = e.stringMember("list") + ": " + e.stringMember("component") + " " +
                            targetText(e.find("oldTarget")) + " -> " + targetText(e.find("newTarget"));
-        const JsonValue *saved = e.find("saved");
+        const JsonValue* saved = e.find("saved");
         if (saved != nullptr && !saved->booleanValue()) {
             text += " (not saved)";
         }
@@ -79,7 +79,7 @@ std::string summaryOf(const JournalLine &line) {
 
 } // namespace
 
-JournalRowTexts journalRowTexts(const JournalLine &line) {
+JournalRowTexts journalRowTexts(const JournalLine& line) {
     JournalRowTexts row;
     row.line = std::to_string(line.number);
     if (!line.entry) {
@@ -94,15 +94,15 @@ JournalRowTexts journalRowTexts(const JournalLine &line) {
     return row;
 }
 
-std::string journalEntryDetails(const JournalLine &line) {
+std::string journalEntryDetails(const JournalLine& line) {
     std::string text = "line: " + std::to_string(line.number) + "\n";
     if (!line.entry) {
         text += "problem: " + line.problem + "\n";
     } else {
-        for (const auto &[key, value] : line.entry->members()) {
+        for (const auto& [key, value] : line.entry->members()) {
             if (value.type() == JsonValue::Type::Array) {
                 text += key + ": " + std::to_string(value.items().size()) + "\n";
-                for (const auto &item : value.items()) {
+                for (const auto& item : value.items()) {
                     text += "    " + valueText(item) + "\n";
                 }
             } else {
@@ -114,7 +114,7 @@ std::string journalEntryDetails(const JournalLine &line) {
     return text;
 }
 
-const std::vector<std::string> &journalKinds() {
+const std::vector<std::string>& journalKinds() {
     static const std::vector<std::string> kinds = {
         JournalKind::Transmit,        JournalKind::MappingChange,  JournalKind::UserAdded, JournalKind::UserDeleted,
         JournalKind::PasswordChanged, JournalKind::ConnectionTest, JournalKind::Start,     JournalKind::StartRefused,
@@ -122,7 +122,7 @@ const std::vector<std::string> &journalKinds() {
     return kinds;
 }
 
-std::string journalCheckSummary(const std::vector<ChainBreak> &breaks, size_t lineCount) {
+std::string journalCheckSummary(const std::vector<ChainBreak>& breaks, size_t lineCount) {
     if (breaks.empty()) {
         return "The chain of all " + std::to_string(lineCount) + " lines is whole.";
     }
@@ -134,7 +134,7 @@ std::string journalCheckSummary(const std::vector<ChainBreak> &breaks, size_t li
     return text;
 }
 
-bool isJournalDate(const std::string &text) {
+bool isJournalDate(const std::string& text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
         return false;
     }

@@ -16,16 +16,16 @@ struct JournalRowTexts {
     std::string summary; // what happened, in a few words
 };
 
-JournalRowTexts journalRowTexts(const JournalLine &line);
+JournalRowTexts journalRowTexts(const JournalLine& line);
 
 // Every field of the entry as "key: value", lists with one item per indented line, then the line as written.
-std::string journalEntryDetails(const JournalLine &line);
+std::string journalEntryDetails(const JournalLine& line);
 
 // The kinds the program writes, for the kind filter.
-const std::vector<std::string> &journalKinds();
+const std::vector<std::string>& journalKinds();
 
 // One sentence on the check of the chain: whole, or where it first breaks and how often.
-std::string journalCheckSummary(const std::vector<ChainBreak> &breaks, size_t lineCount);
+std::string journalCheckSummary(const std::vector<ChainBreak>& breaks, size_t lineCount);
 
 // True for a date written "YYYY-MM-DD" that exists.
-bool isJournalDate(const std::string &text);
+bool isJournalDate(const std::string& text);

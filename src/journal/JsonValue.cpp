@@ -49,7 +49,7 @@ size_t utf8SequenceLength(std::string_view text, size_t pos) {
     return length;
 }
 
-void appendUtf8(std::string &out, uint32_t codePoint) {
+void appendUtf8(std::string& out, uint32_t codePoint) {
     if (codePoint < 0x80) {
         out += static_cast<char>(codePoint);
     } else if (codePoint < 0x800) {
@@ -67,7 +67,7 @@ void appendUtf8(std::string &out, uint32_t codePoint) {
     }
 }
 
-void appendJsonString(std::string &out, std::string_view utf8) {
+void appendJsonString(std::string& out, std::string_view utf8) {
     static const char hexDigits[] = "0123456789abcdef";
     out += '"';
     for (char c : utf8) {
@@ -105,7 +105,7 @@ class Parser {
 public:
     explicit Parser(std::string_view text) : m_text(text) {}
 
-    std::optional<JsonValue> parseDocument(std::string *error) {
+    std::optional<JsonValue> parseDocument(std::string* error) {
         skipBlanks();
         std::optional<JsonValue> value = parseValue(0);
         if (value) {
@@ -170,7 +170,7 @@ private:
             if (!key) {
                 return std::nullopt;
             }
-            for (const auto &member : members) {
+            for (const auto& member : members) {
                 if (member.first == *key) {
                     m_pos = keyPos;
                     return fail("member \"" + *key + "\" named twice");
@@ -259,7 +259,7 @@ private:
         return std::nullopt;
     }
 
-    bool parseEscape(std::string &out) {
+    bool parseEscape(std::string& out) {
         if (m_pos + 1 >= m_text.size()) {
             failText("unterminated string");
             return false;
@@ -465,8 +465,8 @@ JsonValue JsonValue::numberLiteral(std::string literal) {
     return v;
 }
 
-const JsonValue *JsonValue::find(std::string_view key) const {
-    for (const auto &member : m_members) {
+const JsonValue* JsonValue::find(std::string_view key) const {
+    for (const auto& member : m_members) {
         if (member.first == key) {
             return &member.second;
         }
@@ -475,7 +475,7 @@ const JsonValue *JsonValue::find(std::string_view key) const {
 }
 
 std::string JsonValue::stringMember(std::string_view key) const {
-    const JsonValue *value = find(key);
+    const JsonValue* value = find(key);
     return value != nullptr && value->isString() ? value->text() : std::string();
 }
 
@@ -485,7 +485,7 @@ std::string JsonValue::toJson() const {
     return out;
 }
 
-void JsonValue::appendJson(std::string &out) const {
+void JsonValue::appendJson(std::string& out) const {
     switch (m_type) {
     case Type::Null:
         out += "null";
@@ -524,11 +524,11 @@ void JsonValue::appendJson(std::string &out) const {
     }
 }
 
-std::optional<JsonValue> JsonValue::parse(std::string_view text, std::string *error) {
+std::optional<JsonValue> JsonValue::parse(std::string_view text, std::string* error) {
     return Parser(text).parseDocument(error);
 }
 
-bool operator==(const JsonValue &a, const JsonValue &b) {
+bool operator==(const JsonValue& a, const JsonValue& b) {
     return a.m_type == b.m_type && a.m_boolean == b.m_boolean && a.m_text == b.m_text && a.m_items == b.m_items &&
            a.m_members == b.m_members;
 }

@@ -27,25 +27,25 @@ public:
     bool isNull() const { return m_type == Type::Null; }
     bool isString() const { return m_type == Type::String; }
     // The string's UTF-8 text, or a number's literal; empty for the other types.
-    const std::string &text() const { return m_text; }
+    const std::string& text() const { return m_text; }
     bool booleanValue() const { return m_boolean; }
-    const std::vector<JsonValue> &items() const { return m_items; }
-    const std::vector<Member> &members() const { return m_members; }
+    const std::vector<JsonValue>& items() const { return m_items; }
+    const std::vector<Member>& members() const { return m_members; }
     // The member of that key in an object; nothing otherwise.
-    const JsonValue *find(std::string_view key) const;
+    const JsonValue* find(std::string_view key) const;
     // The member's string text, or empty when it is absent or not a string.
     std::string stringMember(std::string_view key) const;
 
     // One line of compact JSON: no blanks, non-ASCII written as UTF-8, control characters escaped.
     std::string toJson() const;
-    void appendJson(std::string &out) const;
+    void appendJson(std::string& out) const;
 
     // Parses one JSON text with nothing but blanks around it. Strings must be valid UTF-8, an object may not
     // name a key twice (a reader would otherwise be shown one value and a tool another), and nesting is
     // bounded. On failure gives nothing and, when error is given, a short reason.
-    static std::optional<JsonValue> parse(std::string_view text, std::string *error = nullptr);
+    static std::optional<JsonValue> parse(std::string_view text, std::string* error = nullptr);
 
-    friend bool operator==(const JsonValue &a, const JsonValue &b);
+    friend bool operator==(const JsonValue& a, const JsonValue& b);
 
 private:
     Type m_type = Type::Null;

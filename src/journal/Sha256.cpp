@@ -10,7 +10,7 @@
 #include <cerrno>
 
 struct Sha256::Impl {
-    EVP_MD_CTX *context = nullptr;
+    EVP_MD_CTX* context = nullptr;
 };
 
 Sha256::Sha256() : m_impl(std::make_unique<Impl>()) {
@@ -54,7 +54,7 @@ std::string sha256Hex(std::string_view bytes) {
     return digest.finishHex();
 }
 
-std::optional<std::string> sha256OfFile(const std::string &path) {
+std::optional<std::string> sha256OfFile(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;

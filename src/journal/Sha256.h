@@ -11,8 +11,8 @@ class Sha256 {
 public:
     Sha256();
     ~Sha256();
-    Sha256(const Sha256 &) = delete;
-    Sha256 &operator=(const Sha256 &) = delete;
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
 
     void update(std::string_view bytes);
     // The 64 lower-case hex digits of everything fed so far; the digest cannot be fed after this.
@@ -26,4 +26,4 @@ private:
 std::string sha256Hex(std::string_view bytes);
 
 // The digest of a file's bytes, read in pieces; nothing when the file cannot be opened or read.
-std::optional<std::string> sha256OfFile(const std::string &path);
+std::optional<std::string> sha256OfFile(const std::string& path);

@@ -32,15 +32,15 @@ bool containsFolded(std::string_view text, std::string_view search) {
 
 } // namespace
 
-std::vector<MappingOverviewRow> buildMappingOverviewRows(const MappingList &fieldMap, const MappingList &fieldMap2,
-                                                         const ComponentList *components) {
+std::vector<MappingOverviewRow> buildMappingOverviewRows(const MappingList& fieldMap, const MappingList& fieldMap2,
+                                                         const ComponentList* components) {
     std::vector<MappingOverviewRow> rows;
     rows.reserve(fieldMap.count() + fieldMap2.count());
-    const MappingList *lists[2] = {&fieldMap, &fieldMap2};
+    const MappingList* lists[2] = {&fieldMap, &fieldMap2};
     for (int l = 0; l < 2; ++l) {
-        const MappingList &list = *lists[l];
+        const MappingList& list = *lists[l];
         for (size_t i = 0; i < list.count(); ++i) {
-            const std::string &entry = list.entryAt(i);
+            const std::string& entry = list.entryAt(i);
             MappingOverviewRow row;
             row.list = l;
             row.index = i;
@@ -58,6 +58,6 @@ std::vector<MappingOverviewRow> buildMappingOverviewRows(const MappingList &fiel
     return rows;
 }
 
-bool mappingOverviewRowMatches(const MappingOverviewRow &row, std::string_view search) {
+bool mappingOverviewRowMatches(const MappingOverviewRow& row, std::string_view search) {
     return search.empty() || containsFolded(row.component, search) || containsFolded(row.target, search);
 }

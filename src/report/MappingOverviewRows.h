@@ -21,13 +21,13 @@ struct MappingOverviewRow {
 
 // Every entry of fieldMap and then of fieldMap2, in file order, duplicates and lines without a TAB included.
 // components may be null when no report is loaded.
-std::vector<MappingOverviewRow> buildMappingOverviewRows(const MappingList &fieldMap, const MappingList &fieldMap2,
-                                                         const ComponentList *components);
+std::vector<MappingOverviewRow> buildMappingOverviewRows(const MappingList& fieldMap, const MappingList& fieldMap2,
+                                                         const ComponentList* components);
 
 // True when the search text is empty or found in the component name or the target, letter case ignored for
 // ASCII and Latin-1 letters.
-bool mappingOverviewRowMatches(const MappingOverviewRow &row, std::string_view search);
+bool mappingOverviewRowMatches(const MappingOverviewRow& row, std::string_view search);
 
-inline const char *mappingFileName(int list) {
+inline const char* mappingFileName(int list) {
     return list == 0 ? "Fields.txt" : "Fields2.txt";
 }

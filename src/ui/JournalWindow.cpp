@@ -24,20 +24,20 @@
 
 namespace {
 
-QString utf8(const std::string &text) {
+QString utf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QLineEdit *filterEdit(QWidget *parent, const char *objectName, const QString &placeholder) {
-    auto *edit = new QLineEdit(parent);
+QLineEdit* filterEdit(QWidget* parent, const char* objectName, const QString& placeholder) {
+    auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(objectName));
     edit->setPlaceholderText(placeholder);
     edit->setClearButtonEnabled(true);
     return edit;
 }
 
-QPushButton *button(QWidget *parent, const char *objectName, const QString &caption) {
-    auto *b = new QPushButton(caption, parent);
+QPushButton* button(QWidget* parent, const char* objectName, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(objectName));
     b->setAutoDefault(false);
     return b;
@@ -47,7 +47,7 @@ enum Column { LineColumn, TimeColumn, KindColumn, UserColumn, SampleColumn, Summ
 
 } // namespace
 
-JournalWindow::JournalWindow(QWidget *parent, std::string journalPath, const JournalFile *writer)
+JournalWindow::JournalWindow(QWidget* parent, std::string journalPath, const JournalFile* writer)
     : QDialog(parent), m_path(std::move(journalPath)), m_writer(writer) {
     setObjectName(QStringLiteral("JournalWindow"));
     setWindowTitle(QStringLiteral("Journal"));
@@ -59,13 +59,13 @@ JournalWindow::JournalWindow(QWidget *parent, std::string journalPath, const Jou
     m_kindBox = new QComboBox(this);
     m_kindBox->setObjectName(QStringLiteral("cbJournalKind"));
     m_kindBox->addItem(QStringLiteral("All kinds"), QString());
-    for (const std::string &kind : journalKinds()) {
+    for (const std::string& kind : journalKinds()) {
         m_kindBox->addItem(utf8(kind), utf8(kind));
     }
 
-    auto *filters = new QHBoxLayout;
-    const auto addLabelled = [&](const QString &caption, QWidget *field) {
-        auto *label = new QLabel(caption, this);
+    auto* filters = new QHBoxLayout;
+    const auto addLabelled = [&](const QString& caption, QWidget* field) {
+        auto* label = new QLabel(caption, this);
         label->setBuddy(field);
         filters->addWidget(label);
         filters->addWidget(field);
@@ -93,7 +93,7 @@ JournalWindow::JournalWindow(QWidget *parent, std::string journalPath, const Jou
     m_entryView->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_entryView->setFont(QFont(QStringLiteral("Courier New"), 8));
 
-    auto *splitter = new QSplitter(Qt::Vertical, this);
+    auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(m_table);
     splitter->addWidget(m_entryView);
     splitter->setStretchFactor(0, 3);
@@ -108,14 +108,14 @@ JournalWindow::JournalWindow(QWidget *parent, std::string journalPath, const Jou
     m_exportButton = button(this, "btnExportJournal", QStringLiteral("&Export CSV..."));
     m_reloadButton = button(this, "btnReloadJournal", QStringLiteral("&Reload"));
     m_closeButton = button(this, "btnCloseJournal", QStringLiteral("Close"));
-    auto *buttons = new QHBoxLayout;
+    auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_verifyButton);
     buttons->addWidget(m_exportButton);
     buttons->addWidget(m_reloadButton);
     buttons->addStretch();
     buttons->addWidget(m_closeButton);
 
-    auto *layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
     layout->addWidget(splitter, 1);
     layout->addWidget(m_statusLabel);
@@ -128,7 +128,7 @@ JournalWindow::JournalWindow(QWidget *parent, std::string journalPath, const Jou
     m_table->setColumnWidth(SampleColumn, 70);
     resize(860, 560);
 
-    for (QLineEdit *edit : {m_sampleEdit, m_fromEdit, m_toEdit}) {
+    for (QLineEdit* edit : {m_sampleEdit, m_fromEdit, m_toEdit}) {
         connect(edit, &QLineEdit::textChanged, this, [this] { runHandler([this] { applyFilters(); }); });
     }
     connect(m_kindBox, &QComboBox::currentIndexChanged, this, [this] { runHandler([this] { applyFilters(); }); });
@@ -139,7 +139,7 @@ JournalWindow::JournalWindow(QWidget *parent, std::string journalPath, const Jou
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void JournalWindow::showEvent(QShowEvent *event) {
+void JournalWindow::showEvent(QShowEvent* event) {
     runHandler([this] { reload(); });
     QDialog::showEvent(event);
 }
@@ -148,7 +148,7 @@ void JournalWindow::reload() {
     m_readError.clear();
     try {
         m_lines = readJournal(m_path);
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         m_lines.clear();
         m_readError = QString::fromLocal8Bit(e.what());
     }
@@ -160,7 +160,7 @@ void JournalWindow::applyFilters() {
     filter.sampleNumber = m_sampleEdit->text().trimmed().toStdString();
     filter.kind = m_kindBox->currentData().toString().toStdString();
     QStringList problems;
-    const auto date = [&](QLineEdit *edit, std::string &bound, const QString &name) {
+    const auto date = [&](QLineEdit* edit, std::string& bound, const QString& name) {
         const std::string text = edit->text().trimmed().toStdString();
         if (text.empty()) {
             return;
@@ -185,10 +185,10 @@ void JournalWindow::applyFilters() {
     m_table->setRowCount(static_cast<int>(m_shown.size()));
     for (size_t r = 0; r < m_shown.size(); ++r) {
         const JournalRowTexts texts = journalRowTexts(*m_shown[r]);
-        const std::string *cells[ColumnCount] = {&texts.line, &texts.time,         &texts.kind,
+        const std::string* cells[ColumnCount] = {&texts.line, &texts.time,         &texts.kind,
                                                  &texts.user, &texts.sampleNumber, &texts.summary};
         for (int c = 0; c < ColumnCount; ++c) {
-            auto *item = new QTableWidgetItem(utf8(*cells[c]));
+            auto* item = new QTableWidgetItem(utf8(*cells[c]));
             if (c == LineColumn) {
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             }
@@ -201,7 +201,7 @@ void JournalWindow::applyFilters() {
 }
 
 void JournalWindow::showEntry() {
-    const QList<QTableWidgetItem *> selected = m_table->selectedItems();
+    const QList<QTableWidgetItem*> selected = m_table->selectedItems();
     if (selected.isEmpty()) {
         m_entryView->clear();
         return;
@@ -213,7 +213,7 @@ void JournalWindow::showEntry() {
     m_entryView->setPlainText(utf8(journalEntryDetails(*m_shown[static_cast<size_t>(row)])));
 }
 
-void JournalWindow::updateStatus(const QString &extra) {
+void JournalWindow::updateStatus(const QString& extra) {
     QStringList parts;
     if (!m_readError.isEmpty()) {
         parts << QStringLiteral("The journal cannot be read: %1").arg(m_readError);
@@ -264,7 +264,7 @@ void JournalWindow::exportCsvClick() {
     exportCsv(dialog.selectedFiles().front());
 }
 
-bool JournalWindow::exportCsv(const QString &path) {
+bool JournalWindow::exportCsv(const QString& path) {
     const std::string bytes = journalCsv(m_shown);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
@@ -280,7 +280,7 @@ bool JournalWindow::exportCsv(const QString &path) {
 
 std::vector<size_t> JournalWindow::shownLines() const {
     std::vector<size_t> lines;
-    for (const JournalLine *line : m_shown) {
+    for (const JournalLine* line : m_shown) {
         lines.push_back(line->number);
     }
     return lines;

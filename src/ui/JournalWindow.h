@@ -22,7 +22,7 @@ class JournalWindow : public QDialog {
     Q_OBJECT
 public:
     // writer: the program's own journal, whose write status the window shows; may be null.
-    JournalWindow(QWidget *parent, std::string journalPath, const JournalFile *writer);
+    JournalWindow(QWidget* parent, std::string journalPath, const JournalFile* writer);
 
     // Reads the journal again and shows it with the current filters.
     void reload();
@@ -33,33 +33,33 @@ public:
     // Asks for a file name and writes the shown entries to it as CSV.
     void exportCsvClick();
     // Writes the shown entries as CSV to path; false (with the reason on the status) when it cannot.
-    bool exportCsv(const QString &path);
+    bool exportCsv(const QString& path);
 
     // The journal line numbers shown, top to bottom.
     std::vector<size_t> shownLines() const;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void showEntry();
-    void updateStatus(const QString &extra = {});
+    void updateStatus(const QString& extra = {});
 
     std::string m_path;
-    const JournalFile *m_writer;
+    const JournalFile* m_writer;
     std::vector<JournalLine> m_lines;
-    std::vector<const JournalLine *> m_shown;
+    std::vector<const JournalLine*> m_shown;
     QString m_readError;
 
-    QLineEdit *m_sampleEdit = nullptr;
-    QLineEdit *m_fromEdit = nullptr;
-    QLineEdit *m_toEdit = nullptr;
-    QComboBox *m_kindBox = nullptr;
-    QTableWidget *m_table = nullptr;
-    QPlainTextEdit *m_entryView = nullptr;
-    QLabel *m_statusLabel = nullptr;
-    QPushButton *m_verifyButton = nullptr;
-    QPushButton *m_exportButton = nullptr;
-    QPushButton *m_reloadButton = nullptr;
-    QPushButton *m_closeButton = nullptr;
+    QLineEdit* m_sampleEdit = nullptr;
+    QLineEdit* m_fromEdit = nullptr;
+    QLineEdit* m_toEdit = nullptr;
+    QComboBox* m_kindBox = nullptr;
+    QTableWidget* m_table = nullptr;
+    QPlainTextEdit* m_entryView = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    QPushButton* m_verifyButton = nullptr;
+    QPushButton* m_exportButton = nullptr;
+    QPushButton* m_reloadButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
 };

@@ -15,7 +15,7 @@
 
 namespace {
 
-JournalEvent event(const std::string &name) {
+JournalEvent event(const std::string& name) {
     return userEvent(JournalKind::UserAdded, "admin", name);
 }
 
@@ -41,9 +41,9 @@ TEST(JournalFile, ChainsEachLineToTheOneBefore) {
     ASSERT_EQ(bytes.back(), '\n');
     const auto lines = parseJournal(bytes);
     ASSERT_EQ(lines.size(), 3u);
-    for (const auto &line : lines) {
+    for (const auto& line : lines) {
         ASSERT_TRUE(line.entry) << line.problem;
-        const auto &members = line.entry->members();
+        const auto& members = line.entry->members();
         ASSERT_GE(members.size(), 5u);
         EXPECT_EQ(members[0].first, "time");
         EXPECT_EQ(members[1].first, "kind");
@@ -100,15 +100,15 @@ TEST(JournalFile, ALineBrokenOffIsEndedAndShowsInTheCheck) {
 }
 
 TEST(JournalFile, TimestampHasTheLocalOffset) {
-    const char *oldTz = std::getenv("TZ");
+    const char* oldTz = std::getenv("TZ");
     const std::string saved = oldTz ? oldTz : "";
     struct Case {
-        const char *tz;
-        const char *expected;
+        const char* tz;
+        const char* expected;
     };
     // 2026-03-01T12:00:00.250Z
     const auto when = std::chrono::system_clock::from_time_t(1772366400) + std::chrono::milliseconds(250);
-    for (const Case &c :
+    for (const Case& c :
          {Case{"UTC0", "2026-03-01T12:00:00.250+00:00"}, Case{"XST-05:30", "2026-03-01T17:30:00.250+05:30"},
           Case{"YST3", "2026-03-01T09:00:00.250-03:00"}}) {
         setenv("TZ", c.tz, 1);
@@ -126,35 +126,35 @@ TEST(JournalFile, TimestampHasTheLocalOffset) {
 // A journal that cannot be written: the event is not kept, nothing throws, one log line for the whole run.
 TEST(JournalFile, AFailingDiskIsReportedOnceAndNothingElseHappens) {
     struct Case {
-        const char *what;
-        std::function<void(TempDir &)> prepare;
+        const char* what;
+        std::function<void(TempDir&)> prepare;
         JournalFile::WriteFunction write;
-        const char *reason;
+        const char* reason;
     };
     const Case cases[] = {
-        {"journal is a folder", [](TempDir &d) { std::filesystem::create_directory(d.file(JournalFileBaseName)); },
+        {"journal is a folder", [](TempDir& d) { std::filesystem::create_directory(d.file(JournalFileBaseName)); },
          nullptr, "Is a directory"},
         {"read-only journal",
-         [](TempDir &d) {
+         [](TempDir& d) {
              d.write(JournalFileBaseName, "");
              chmod(d.file(JournalFileBaseName).c_str(), 0444);
          },
          nullptr, "Permission denied"},
-        {"read-only folder", [](TempDir &d) { chmod(d.dir().c_str(), 0555); }, nullptr, "Permission denied"},
+        {"read-only folder", [](TempDir& d) { chmod(d.dir().c_str(), 0555); }, nullptr, "Permission denied"},
         {"write fails", nullptr,
-         [](int, const void *, size_t) -> ssize_t {
+         [](int, const void*, size_t) -> ssize_t {
              errno = EIO;
              return -1;
          },
          "Input/output error"},
         {"disk full", nullptr,
-         [](int, const void *, size_t) -> ssize_t {
+         [](int, const void*, size_t) -> ssize_t {
              errno = ENOSPC;
              return -1;
          },
          "No space left on device"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         TempDir dir;
         if (c.prepare) {
             c.prepare(dir);
@@ -186,7 +186,7 @@ TEST(JournalFile, AfterAPartialWriteTheNextLineStartsFreshAndTheStatusRecovers) 
     JournalFile journal(dir.file(JournalFileBaseName));
     journal.setReporter(&log);
     journal.record(event("a"));
-    journal.setWriteFunction([](int fd, const void *data, size_t size) -> ssize_t {
+    journal.setWriteFunction([](int fd, const void* data, size_t size) -> ssize_t {
         static bool tookPart = false;
         if (!tookPart) {
             tookPart = true;
@@ -197,7 +197,7 @@ TEST(JournalFile, AfterAPartialWriteTheNextLineStartsFreshAndTheStatusRecovers) 
     });
     journal.record(event("b"));
     EXPECT_TRUE(journal.failing());
-    journal.setWriteFunction([](int fd, const void *data, size_t size) { return ::write(fd, data, size); });
+    journal.setWriteFunction([](int fd, const void* data, size_t size) { return ::write(fd, data, size); });
     journal.record(event("c"));
     EXPECT_FALSE(journal.failing());
     EXPECT_EQ(journal.unwrittenCount(), 1u);

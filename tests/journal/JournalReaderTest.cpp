@@ -63,21 +63,21 @@ protected:
     std::string path() const { return m_dir.file(JournalFileBaseName); }
     std::vector<std::string> rawLines() const {
         std::vector<std::string> lines;
-        for (const auto &line : readJournal(path())) {
+        for (const auto& line : readJournal(path())) {
             lines.push_back(line.text);
         }
         return lines;
     }
-    static std::string join(const std::vector<std::string> &lines) {
+    static std::string join(const std::vector<std::string>& lines) {
         std::string bytes;
-        for (const auto &line : lines) {
+        for (const auto& line : lines) {
             bytes += line + "\n";
         }
         return bytes;
     }
-    static std::vector<size_t> breakLines(const std::string &bytes) {
+    static std::vector<size_t> breakLines(const std::string& bytes) {
         std::vector<size_t> lines;
-        for (const auto &b : verifyJournalChain(parseJournal(bytes))) {
+        for (const auto& b : verifyJournalChain(parseJournal(bytes))) {
             lines.push_back(b.line);
         }
         return lines;
@@ -92,7 +92,7 @@ TEST_F(SmallJournal, TheChainShowsWhereLinesWereChangedOrRemoved) {
     EXPECT_TRUE(breakLines(join(lines)).empty());
 
     struct Case {
-        const char *what;
+        const char* what;
         std::vector<std::string> lines;
         std::vector<size_t> breaks;
     };
@@ -120,7 +120,7 @@ TEST_F(SmallJournal, TheChainShowsWhereLinesWereChangedOrRemoved) {
         {"line 3 not an entry", unparseable, {3, 4}},
         {"line 5 without prev", prevRemoved, {5}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(breakLines(join(c.lines)), c.breaks) << c.what;
     }
     const auto message = verifyJournalChain(parseJournal(join(deleted)));
@@ -145,9 +145,9 @@ TEST_F(SmallJournal, FiltersBySampleDateAndKind) {
         {{"", "2026-03-02", "2026-03-02", ""}, {3}},
         {{"", "2026-03-04", "", ""}, {}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         std::vector<size_t> shown;
-        for (const auto &line : lines) {
+        for (const auto& line : lines) {
             if (journalLineMatches(line, c.filter)) {
                 shown.push_back(line.number);
             }
@@ -162,7 +162,7 @@ TEST_F(SmallJournal, FiltersBySampleDateAndKind) {
 
 TEST_F(SmallJournal, ExportsTheChosenEntriesAsCsv) {
     const auto lines = parseJournal(TempDir::readFile(path()) + "half a line");
-    std::vector<const JournalLine *> chosen = {&lines[1], &lines[2], &lines[5]};
+    std::vector<const JournalLine*> chosen = {&lines[1], &lines[2], &lines[5]};
     const std::string csv = journalCsv(chosen);
     const std::string host = lines[1].field("host");
     const std::string osUser = lines[1].field("osUser");

@@ -32,7 +32,7 @@ TEST(JsonValue, ReadsEscapesOfOtherWriters) {
 }
 
 struct BadJson {
-    const char *what;
+    const char* what;
     std::string text;
 };
 
@@ -60,7 +60,7 @@ TEST(JsonValue, RefusesWhatIsNotStrictJsonWithoutCrashing) {
         {"nested too deeply", std::string(1000, '[') + std::string(1000, ']')},
         {"NUL inside", std::string("{\"a\":1}\0", 8)},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(JsonValue::parse(c.text, &error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
@@ -92,7 +92,7 @@ TEST(JournalText, FileNamesKeepTheirBytes) {
         {"/lab/\xC3", "/lab/%C3"}, // a UTF-8 character cut off
         {"/lab/\xF0\x9F\x98\x80", "/lab/\xF0\x9F\x98\x80"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(journalFileName(c.bytes), c.written) << c.bytes;
         EXPECT_TRUE(isValidUtf8(journalFileName(c.bytes)));
         EXPECT_EQ(fileNameFromJournal(c.written), c.bytes);

@@ -17,8 +17,8 @@ TEST(MappingOverviewRows, EveryLineOfBothFilesMarkedPresentAndInEffect) {
     struct Expected {
         int list;
         size_t index;
-        const char *component;
-        const char *target;
+        const char* component;
+        const char* target;
         bool hasTab;
         bool present;
         bool inEffect;
@@ -34,7 +34,7 @@ TEST(MappingOverviewRows, EveryLineOfBothFilesMarkedPresentAndInEffect) {
     const auto rows = buildMappingOverviewRows(fieldMap, fieldMap2, &components);
     ASSERT_EQ(rows.size(), std::size(expected));
     for (size_t i = 0; i < rows.size(); ++i) {
-        const auto &e = expected[i];
+        const auto& e = expected[i];
         EXPECT_EQ(rows[i].list, e.list) << i;
         EXPECT_EQ(rows[i].index, e.index) << i;
         EXPECT_EQ(rows[i].component, e.component) << i;
@@ -45,7 +45,7 @@ TEST(MappingOverviewRows, EveryLineOfBothFilesMarkedPresentAndInEffect) {
     }
 
     const auto noReport = buildMappingOverviewRows(fieldMap, fieldMap2, nullptr);
-    for (const auto &row : noReport) {
+    for (const auto& row : noReport) {
         EXPECT_FALSE(row.present);
     }
 

@@ -19,7 +19,7 @@ class JournalWindowTest : public QObject {
 
 private:
     // Four entries: two samples transmitted on two days, a user added, a mapping changed; times in UTC.
-    static void writeSmallJournal(const std::string &path) {
+    static void writeSmallJournal(const std::string& path) {
         setenv("TZ", "UTC0", 1);
         tzset();
         JournalFile journal(path);
@@ -57,8 +57,8 @@ private:
         tzset();
     }
 
-    template <class T> static T *child(QWidget *window, const char *name) {
-        T *widget = window->findChild<T *>(QString::fromLatin1(name));
+    template <class T> static T* child(QWidget* window, const char* name) {
+        T* widget = window->findChild<T*>(QString::fromLatin1(name));
         if (widget == nullptr) {
             qFatal("no widget %s", name);
         }
@@ -81,11 +81,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.shownLines(), (std::vector<size_t>{4, 3, 2, 1}));
 
-        auto *sample = child<QLineEdit>(&window, "edJournalSample");
-        auto *from = child<QLineEdit>(&window, "edJournalFrom");
-        auto *to = child<QLineEdit>(&window, "edJournalTo");
-        auto *kind = child<QComboBox>(&window, "cbJournalKind");
-        auto *status = child<QLabel>(&window, "journalStatus");
+        auto* sample = child<QLineEdit>(&window, "edJournalSample");
+        auto* from = child<QLineEdit>(&window, "edJournalFrom");
+        auto* to = child<QLineEdit>(&window, "edJournalTo");
+        auto* kind = child<QComboBox>(&window, "cbJournalKind");
+        auto* status = child<QLabel>(&window, "journalStatus");
         QTest::keyClicks(sample, QStringLiteral("654"));
         QCOMPARE(window.shownLines(), (std::vector<size_t>{3}));
         sample->clear();
@@ -104,7 +104,7 @@ private slots:
         to->clear();
 
         // The row of line 3 shows the entry in full.
-        auto *table = child<QTableWidget>(&window, "journalTable");
+        auto* table = child<QTableWidget>(&window, "journalTable");
         QCOMPARE(table->item(1, 0)->text(), QStringLiteral("3"));
         QCOMPARE(table->item(1, 4)->text(), QStringLiteral("654321"));
         QCOMPARE(table->item(1, 5)->text(), QStringLiteral("ftpError: Login incorrect.\r\n"));
@@ -115,9 +115,9 @@ private slots:
 
         // Export through the file dialog, as an operator would.
         const QString csvPath = QString::fromStdString(dir.file("out.csv"));
-        ModalAnswerer::arm<QFileDialog>([csvPath](QFileDialog *d) {
+        ModalAnswerer::arm<QFileDialog>([csvPath](QFileDialog* d) {
             d->selectFile(csvPath);
-            static_cast<QDialog *>(d)->accept();
+            static_cast<QDialog*>(d)->accept();
         });
         QTest::mouseClick(child<QPushButton>(&window, "btnExportJournal"), Qt::LeftButton);
         QTRY_VERIFY(ModalAnswerer::idle());
@@ -142,7 +142,7 @@ private slots:
                     ->text()
                     .contains(QStringLiteral("The chain breaks at line 3: Line 3 does not follow line 2: line 2 was "
                                              "changed, or lines between them were removed.")));
-        auto *table = child<QTableWidget>(&window, "journalTable");
+        auto* table = child<QTableWidget>(&window, "journalTable");
         QCOMPARE(table->selectedItems().front()->text(), QStringLiteral("3"));
         QCOMPARE(TempDir::readFile(path), bytes); // reading changes nothing
     }
