@@ -224,6 +224,9 @@ void TcpConnection::writeLine(const std::string& text) {
     block.reserve(text.size() + 2);
     block.append(text).append("\r\n");
     sendBlock(block.data(), block.size());
+    if (transcript) {
+        transcript(text, false);
+    }
 }
 
 void TcpConnection::sendBlock(const char* data, size_t size) {
@@ -380,7 +383,11 @@ int TcpConnection::readReply() {
     Deadline deadline = deadlineAfter(replyTimeout);
     FtpReplyParser parser(maxReplyLength > 0 ? static_cast<size_t>(maxReplyLength) : 0);
     for (;;) {
-        if (std::optional<FtpReply> reply = parser.feed(readLineBefore(deadline))) {
+        const std::string line = readLineBefore(deadline);
+        if (transcript && !trimControls(line).empty()) {
+            transcript(trimControls(line), true);
+        }
+        if (std::optional<FtpReply> reply = parser.feed(line)) {
             m_lastReply = std::move(*reply);
             return m_lastReply.code;
         }

@@ -4,6 +4,7 @@
 #include "ftp/FtpReply.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ public:
     // Bytes of all lines of one reply together; a server that never ends a multi-line reply fails with LineTooLong
     // instead of filling memory until the reply wait ends. 0 means no limit.
     int maxReplyLength = 1 << 20;
+    // Sees the dialogue as it happens: each command line as sent (fromServer false) and each reply line as read,
+    // blank ones left out (true). Unset by default; the connection test shows the exchange with it.
+    std::function<void(const std::string& line, bool fromServer)> transcript;
 
     // Opens the connection to host:port. Throws AlreadyConnected when open (nothing changes), SocketNotCreated,
     // BindFailed or SocketError; after a failure the connection is Shut.
