@@ -30,7 +30,7 @@ MappingChangeFacts facts(const char* fileName, const char* via, size_t index, co
 std::optional<MappingChangeFacts> applyDialogTarget(MappingList& list, const char* fileName, const std::string& name,
                                                     const std::string& target, long index) {
     const bool hadEntry = index >= 0 && static_cast<size_t>(index) < list.count();
-    const std::string before = hadEntry ? list.entryAt(static_cast<size_t>(index)) : std::string();
+    const std::string before = hadEntry ? list.entries()[static_cast<size_t>(index)] : std::string();
     if (!target.empty()) {
         list.set(name, target);
         const long now = list.find(name);
@@ -56,7 +56,7 @@ std::optional<MappingChangeFacts> changeMappingLine(MappingList& list, const cha
     if (index >= list.count()) {
         return std::nullopt;
     }
-    const std::string before = list.entryAt(index);
+    const std::string before = list.entries()[index];
     const std::optional<std::string> oldTarget = targetOf(before);
     if (target.empty()) {
         list.deleteAt(index);

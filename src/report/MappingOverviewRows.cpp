@@ -40,7 +40,7 @@ std::vector<MappingOverviewRow> buildMappingOverviewRows(const MappingList& fiel
     for (int l = 0; l < 2; ++l) {
         const MappingList& list = *lists[l];
         for (size_t i = 0; i < list.count(); ++i) {
-            const std::string& entry = list.entryAt(i);
+            const std::string& entry = list.entries()[i];
             MappingOverviewRow row;
             row.list = l;
             row.index = i;
