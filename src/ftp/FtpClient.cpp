@@ -60,6 +60,13 @@ std::string portArgument(const std::string& address, int port) {
 
 } // namespace
 
+void FtpClient::applySettings(const FtpSettings& settings) {
+    host = settings.host;
+    port = settings.port;
+    username = settings.username;
+    password = settings.password;
+}
+
 void FtpClient::connect() {
     try {
         TcpConnection::connect();

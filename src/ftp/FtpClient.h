@@ -1,6 +1,7 @@
 // The program's FTP client: logs in, uploads one file in active mode, and disconnects without QUIT.
 #pragma once
 
+#include "ftp/FtpSettings.h"
 #include "ftp/TcpConnection.h"
 
 #include <string>
@@ -13,6 +14,8 @@ public:
     std::string password;
     int dataConnectTimeout = 60000; // ms to wait for the server's data connection; 0 means no limit
 
+    // Takes the server, port and login from the [ftp] settings, as every connection of the program does.
+    void applySettings(const FtpSettings& settings);
     // Opens the control connection and logs in (USER, PASS when asked, TYPE A, SYST). On any failure the
     // connection is closed and the error propagates unchanged.
     void connect();

@@ -33,8 +33,10 @@ private:
 
 } // namespace
 
-ConnectionTestResult testFtpConnection(FtpClient& ftp, Journal* journal, const std::string& administrator) {
+ConnectionTestResult testFtpConnection(FtpClient& ftp, const FtpSettings& settings, Journal* journal,
+                                       const std::string& administrator) {
     ConnectionTestResult result;
+    ftp.applySettings(settings);
     {
         TranscriptScope scope(ftp, result.dialogue);
         try {

@@ -6,6 +6,7 @@
 
 class FtpClient;
 class Journal;
+struct FtpSettings;
 
 struct ConnectionTestResult {
     bool connected = false;
@@ -15,8 +16,9 @@ struct ConnectionTestResult {
     std::vector<std::string> dialogue;
 };
 
-// Connects and logs in through the client exactly as Transmit does (greeting, USER, PASS when asked, TYPE A,
-// SYST), then disconnects without QUIT and without any transfer. An FTP failure is a result, not an error: the
-// client is disconnected and the message kept. A connectionTest entry goes to the journal when one is given,
+// Connects and logs in through the client with the [ftp] settings exactly as Transmit does (greeting, USER, PASS
+// when asked, TYPE A, SYST), then disconnects without QUIT and without any transfer. An FTP failure is a result, not an
+// error: the client is disconnected and the message kept. A connectionTest entry goes to the journal when one is given,
 // with administrator as its user.
-ConnectionTestResult testFtpConnection(FtpClient& ftp, Journal* journal, const std::string& administrator);
+ConnectionTestResult testFtpConnection(FtpClient& ftp, const FtpSettings& settings, Journal* journal,
+                                       const std::string& administrator);

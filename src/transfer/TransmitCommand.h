@@ -7,6 +7,7 @@
 #include <vector>
 
 class FtpClient;
+class Journal;
 class MappingList;
 struct FtpSettings;
 struct Sample;
@@ -34,6 +35,7 @@ struct TransmitInputs {
     std::string transferFilePath; // the executable's folder + "varlodata.dat"
     const FtpSettings* settings = nullptr; // server, login, remote file name and archive folder
     FtpClient* ftp = nullptr;              // takes the server and login from settings as it connects
+    Journal* journal = nullptr;            // gets one transmit entry per attempt; none: nothing is journaled
 };
 
 // The four characters that mark the operator in every record: the first four of the login name,
@@ -41,5 +43,7 @@ struct TransmitInputs {
 std::string operatorTag(const std::string& loginName);
 
 // Runs the whole command. Errors of the transfer file and of the FTP layer propagate to the caller
-// (which shows them) after the client was disconnected and the Transmit button enabled again.
+// (which shows them) after the client was disconnected and the Transmit button enabled again. Every attempt that
+// gets past the login dialog with a sample loaded is journaled before the command reports how it ended: before a
+// refusal's notice, before an error reaches the caller, after the archive copy's log line.
 void runTransmitCommand(TransmitScreen& screen, const TransmitInputs& in);

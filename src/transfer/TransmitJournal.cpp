@@ -59,10 +59,14 @@ void TransmitJournal::finish(const char* outcome, const std::optional<std::strin
         return;
     }
     m_written = true;
-    m_facts.outcome = outcome;
-    m_facts.message = message;
-    if (!m_facts.reportSha256) {
-        m_facts.reportSha256 = sha256OfFile(m_facts.reportPath);
+    try {
+        m_facts.outcome = outcome;
+        m_facts.message = message;
+        if (!m_facts.reportSha256) {
+            m_facts.reportSha256 = sha256OfFile(m_facts.reportPath);
+        }
+        m_journal->record(transmitEvent(m_facts));
+    } catch (...) {
+        // Only memory can run out here; the command's own way out matters more than its entry.
     }
-    m_journal->record(transmitEvent(m_facts));
 }

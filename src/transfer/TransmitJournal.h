@@ -21,14 +21,21 @@ public:
     void appendLog(const std::string& line) override;
     void showNotice(const std::string& text) override;
 
-    void setLoginRefused(const std::string& typedName) { m_facts.loginName = typedName; }
-    void setUser(const std::string& name) { m_facts.user = name; }
+    // The name typed at the login; the entry names it only when the login is refused.
+    void setLoginName(const std::string& typedName) { m_facts.loginName = typedName; }
+    // The login was accepted: the entry's program user.
+    void setUser(const std::string& name) {
+        m_facts.user = name;
+        m_facts.loginName.reset();
+    }
     // Takes the records and their digest from the transfer file as it now lies on disk, and the report's digest.
     void takeTransferFile(const std::string& transferFilePath);
     // The archive copy was tried: copied whole, or not (its failure line is the last log line).
     void takeArchiveCopy(const std::string& archivePath, bool copied);
+    // No archive copy could be tried (the sample number names no file); its log line is the last one.
+    void takeArchiveRefusal() { m_facts.archiveMessage = lastLogLine(); }
 
-    // Writes the entry with this outcome and message (nothing more is written after the first).
+    // Writes the entry with this outcome and message; only the first call writes. Never throws.
     void finish(const char* outcome, const std::optional<std::string>& message = std::nullopt);
     // The last log line, for a refusal the command only logged.
     std::string lastLogLine() const { return m_log.empty() ? std::string() : m_log.back(); }

@@ -1,6 +1,7 @@
 #include "transfer/ConnectionTest.h"
 
 #include "ftp/FtpClient.h"
+#include "ftp/FtpSettings.h"
 #include "support/FtpDaemons.h"
 #include "support/JournalRecorder.h"
 #include "support/ScriptedFtpServer.h"
@@ -11,13 +12,14 @@
 
 namespace {
 
-void pointAt(FtpClient& client, int port, const std::string& user, const std::string& password) {
-    client.host = "127.0.0.1";
-    client.port = port;
-    client.username = user;
-    client.password = password;
-    client.connectTimeout = 10000;
-    client.replyTimeout = 10000;
+FtpSettings settingsFor(int port, const std::string& user, const std::string& password) {
+    FtpSettings settings;
+    settings.host = "127.0.0.1";
+    settings.port = port;
+    settings.username = user;
+    settings.password = password;
+    settings.remoteFileName = "VAA5559A.DAT";
+    return settings;
 }
 
 std::vector<std::string> sentLines(const std::vector<std::string>& dialogue) {
@@ -35,9 +37,9 @@ TEST(ConnectionTest, LogsInToRealDaemonsAndStoresNothing) {
     std::unique_ptr<FtpDaemon> daemons[] = {std::make_unique<VsftpdDaemon>(), std::make_unique<PyftpdlibDaemon>()};
     for (const auto& daemon : daemons) {
         FtpClient client;
-        pointAt(client, daemon->port(), daemon->user(), daemon->password());
         JournalRecorder journal;
-        const ConnectionTestResult result = testFtpConnection(client, &journal, "admin");
+        const ConnectionTestResult result = testFtpConnection(
+            client, settingsFor(daemon->port(), daemon->user(), daemon->password()), &journal, "admin");
 
         EXPECT_TRUE(result.connected) << result.message;
         EXPECT_EQ(result.message, "");
@@ -72,9 +74,9 @@ TEST(ConnectionTest, ARefusedLoginOrAnUnreachableServerIsAResult) {
     server.reply("220 ready").answer("331 Password required.").answer("530 Login incorrect.").awaitClientClose();
     server.start();
     FtpClient client;
-    pointAt(client, server.port(), "lab", "secret");
     JournalRecorder journal;
-    const ConnectionTestResult refused = testFtpConnection(client, &journal, "admin");
+    const ConnectionTestResult refused =
+        testFtpConnection(client, settingsFor(server.port(), "lab", "secret"), &journal, "admin");
     EXPECT_EQ(server.finish(), "");
     EXPECT_FALSE(refused.connected);
     EXPECT_EQ(refused.message, "Login incorrect.\r\n");
@@ -93,8 +95,8 @@ TEST(ConnectionTest, ARefusedLoginOrAnUnreachableServerIsAResult) {
         ScriptedFtpServer closed;
         freePort = closed.port();
     }
-    pointAt(client, freePort, "lab", "secret");
-    const ConnectionTestResult unreachable = testFtpConnection(client, nullptr, "admin");
+    const ConnectionTestResult unreachable =
+        testFtpConnection(client, settingsFor(freePort, "lab", "secret"), nullptr, "admin");
     EXPECT_FALSE(unreachable.connected);
     EXPECT_EQ(unreachable.message, "Socket Error # 10061\r\nConnection refused.");
     EXPECT_TRUE(unreachable.dialogue.empty());

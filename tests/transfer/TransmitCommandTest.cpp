@@ -6,7 +6,10 @@
 #include "ftp/FtpSettings.h"
 #include "mapping/MappingList.h"
 #include "report/Sample.h"
+#include "journal/Journal.h"
+#include "journal/Sha256.h"
 #include "support/FtpDaemons.h"
+#include "support/JournalRecorder.h"
 #include "support/ScriptedFtpServer.h"
 #include "support/TempDir.h"
 
@@ -207,6 +210,111 @@ TEST_F(TransmitCommandTest, AStalledServerEndsTheCommandWithinItsBoundAndTheButt
         EXPECT_FALSE(ftp.isConnected());
         EXPECT_EQ(server.finish(), "");
     }
+}
+
+// Keeps the entries and marks in the screen's events where each was written.
+class OrderedJournal : public JournalRecorder {
+public:
+    explicit OrderedJournal(RecordingScreen& screen) : m_screen(screen) {}
+    void record(const JournalEvent& event) override {
+        JournalRecorder::record(event);
+        const JsonValue entry = JsonValue::object(event.fields);
+        m_screen.events.push_back("journal " + entry.stringMember("outcome") + " " + entry.stringMember("message"));
+    }
+
+private:
+    RecordingScreen& m_screen;
+};
+
+// Every attempt past the login dialog with a sample gets one entry, written before its end is shown.
+TEST_F(TransmitCommandTest, EveryAttemptIsJournaledBeforeItsEndIsShown) {
+    struct Case {
+        const char* what;
+        void (*arrange)(RecordingScreen&, TransmitInputs&, FtpSettings&);
+        std::vector<std::string> events;
+    };
+    const std::string illegal = "Illegal weight 1000000000000";
+    const Case cases[] = {
+        {"login cancelled", [](RecordingScreen& s, TransmitInputs&, FtpSettings&) { s.loginAccepted = false; }, {}},
+        {"no sample", [](RecordingScreen&, TransmitInputs& in, FtpSettings&) { in.sample = nullptr; }, {}},
+        {"five characters", [](RecordingScreen& s, TransmitInputs&, FtpSettings&) { s.sampleNumber = "12345"; },
+         {"journal refused Length of sample # must be 6", "notice Length of sample # must be 6"}},
+        {"wrong password", [](RecordingScreen& s, TransmitInputs&, FtpSettings&) { s.password = "SECRET"; },
+         {"journal refused Incorrect login.", "notice Incorrect login.", "enable"}},
+        {"nothing mapped", [](RecordingScreen&, TransmitInputs& in, FtpSettings&) { in.fieldMap = in.fieldMap2; },
+         {"disable", "clear login", "journal refused Click field table to indicate the fields to be transmitted",
+          "notice Click field table to indicate the fields to be transmitted", "enable"}},
+        {"FTP error",
+         [](RecordingScreen&, TransmitInputs&, FtpSettings& settings) { settings.password = "wrong@password"; },
+         {"disable", "clear login", "busy", "journal ftpError Login incorrect.\r\n", "idle", "enable"}},
+    };
+    for (const Case& c : cases) {
+        RecordingScreen screen;
+        OrderedJournal journal(screen);
+        TransmitInputs in = m_in;
+        FtpSettings settings = m_settings;
+        in.settings = &settings;
+        in.journal = &journal;
+        c.arrange(screen, in, settings);
+        try {
+            runTransmitCommand(screen, in);
+        } catch (const Error&) {
+        }
+        EXPECT_EQ(screen.events, c.events) << c.what;
+        EXPECT_EQ(journal.events.size(), c.events.empty() ? 0u : 1u) << c.what;
+        for (const auto& event : journal.events) {
+            EXPECT_EQ(JournalRecorder::json(event).find("SECRET"), std::string::npos) << c.what;
+            EXPECT_EQ(JournalRecorder::json(event).find("secret"), std::string::npos) << c.what;
+        }
+    }
+
+    // The refused login names the name typed; an accepted one is the entry's user.
+    RecordingScreen screen;
+    screen.password = "SECRET";
+    JournalRecorder journal;
+    m_in.journal = &journal;
+    runTransmitCommand(screen, m_in);
+    ASSERT_EQ(journal.events.size(), 1u);
+    EXPECT_FALSE(journal.events[0].user);
+    EXPECT_NE(JournalRecorder::json(journal.events[0]).find("\"loginName\":\"op\",\"sampleNumber\":\"123456\""),
+              std::string::npos);
+}
+
+TEST_F(TransmitCommandTest, ATransferredEntryCarriesTheRecordsSentAndTheArchiveCopy) {
+    JournalRecorder journal;
+    m_in.journal = &journal;
+    m_sample.components.add("TOLUENE", {1e9, 1.0}); // its volume is refused once it is mapped
+    runTransmitCommand(m_screen, m_in);
+    m_settings.copyToDir = m_dir.file("no-such-folder");
+    runTransmitCommand(m_screen, m_in);
+    m_map.set("TOLUENE", "TL");
+    runTransmitCommand(m_screen, m_in);
+
+    ASSERT_EQ(journal.events.size(), 3u);
+    const std::string records = "12345612955WBZ  +000008512  op\r\n12345612955LBZ  +000006000  op\r\n";
+    const std::string archive = m_dir.dir() + "123456.csv";
+    const std::string expected =
+        "{\"kind\":\"transmit\",\"user\":\"op\",\"sampleNumber\":\"123456\",\"report\":\"" +
+        m_sample.reportFileName + "\",\"reportSha256\":\"" + sha256Hex("LIMSID,123456\r\n") +
+        "\",\"recordCount\":2,\"recordsSha256\":\"" + sha256Hex(records) +
+        "\",\"records\":[\"12345612955WBZ  +000008512  op\",\"12345612955LBZ  +000006000  op\"],"
+        "\"remoteHost\":\"127.0.0.1\",\"remoteFile\":\"VAA5559A.DAT\",\"outcome\":\"transferred\","
+        "\"message\":null,\"archiveCopy\":true,\"archivePath\":\"" +
+        archive + "\",\"archiveMessage\":null}";
+    EXPECT_EQ(JournalRecorder::json(journal.events[0]), expected);
+    EXPECT_EQ(m_server.readStored("VAA5559A.DAT"), records);
+
+    const std::string second = JournalRecorder::json(journal.events[1]);
+    EXPECT_NE(second.find("\"outcome\":\"transferred\",\"message\":null,\"archiveCopy\":false,\"archivePath\":\"" +
+                          m_dir.file("no-such-folder/123456.csv") + "\",\"archiveMessage\":\"Cannot create file"),
+              std::string::npos)
+        << second;
+
+    const std::string third = JournalRecorder::json(journal.events[2]);
+    EXPECT_NE(third.find("\"outcome\":\"refused\",\"message\":\"Illegal "), std::string::npos) << third;
+    // The file holds the records before the refused volume, and the entry says so.
+    EXPECT_NE(third.find("\"recordCount\":3,"), std::string::npos) << third;
+    EXPECT_NE(third.find("\"message\":\"Illegal volume 10000000000000\""), std::string::npos) << third;
 }
 
 } // namespace
