@@ -1,5 +1,6 @@
 #include "users/UserChanges.h"
 
+#include "journal/Journal.h"
 #include "users/UserList.h"
 
 bool isStorableUserName(const std::string& name) {
@@ -8,17 +9,21 @@ bool isStorableUserName(const std::string& name) {
     return ProfileFile::isStorableKey(name) && ProfileFile::fitsValueLength(name) && !ProfileFile::needsQuotes(name);
 }
 
-bool addUser(std::vector<std::string>& userList, ProfileFile& config, const std::string& name) {
+bool addUser(std::vector<std::string>& userList, ProfileFile& config, const std::string& name, Journal* journal) {
     if (!isStorableUserName(name) || findUser(userList, name)) {
         return false;
     }
     // The file first: when it cannot be written, the list must not show a user the file does not hold.
     config.writeString(UsersSection, name, name);
     userList.push_back(name + "=" + name);
+    if (journal != nullptr) {
+        journal->record(userEvent(JournalKind::UserAdded, AdministratorName, name));
+    }
     return true;
 }
 
-bool deleteUser(std::vector<std::string>& userList, ProfileFile& config, const std::string& name, Operator& op) {
+bool deleteUser(std::vector<std::string>& userList, ProfileFile& config, const std::string& name, Operator& op,
+                Journal* journal) {
     if (name == AdministratorName) {
         op.showNotice(DeleteAdministratorMessage);
         return false;
@@ -26,6 +31,9 @@ bool deleteUser(std::vector<std::string>& userList, ProfileFile& config, const s
     config.deleteKey(UsersSection, name);
     if (std::optional<size_t> index = findUser(userList, name)) {
         userList.erase(userList.begin() + static_cast<std::ptrdiff_t>(*index));
+    }
+    if (journal != nullptr) {
+        journal->record(userEvent(JournalKind::UserDeleted, AdministratorName, name));
     }
     return true;
 }
@@ -44,12 +52,15 @@ bool checkNewPassword(const std::string& newPassword, const std::string& confirm
 }
 
 void setUserPassword(std::vector<std::string>& userList, ProfileFile& config, const std::string& typedName,
-                     const std::string& newPassword) {
+                     const std::string& newPassword, Journal* journal) {
     config.writeString(UsersSection, typedName, newPassword);
     const std::string entry = typedName + "=" + newPassword;
     if (std::optional<size_t> index = findUser(userList, typedName)) {
         userList[*index] = entry;
     } else {
         userList.push_back(entry);
+    }
+    if (journal != nullptr) {
+        journal->record(userEvent(JournalKind::PasswordChanged, typedName, typedName));
     }
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class Journal;
+
 inline constexpr const char* PasswordSetToNameMessage =
     "Password was set to username. Use \"Change Password\" button in main form to change it if necessary";
 inline constexpr const char* DeleteAdministratorMessage = "It is not allowed to delete the administrator";
@@ -25,14 +27,17 @@ bool isStorableUserName(const std::string& name);
 
 // Adds a user whose password is the name: [users] is written first, then the entry is appended.
 // Returns false, changing nothing, for a name that is not storable or already in the list with letter
-// case ignored. Throws Error "Unable to write to <file>" with the list unchanged.
-bool addUser(std::vector<std::string>& userList, ProfileFile& config, const std::string& name);
+// case ignored. Throws Error "Unable to write to <file>" with the list unchanged. A user added is journaled (never
+// the password), with the administrator as the program user: only the administrator reaches this.
+bool addUser(std::vector<std::string>& userList, ProfileFile& config, const std::string& name,
+             Journal* journal = nullptr);
 
 // Deletes a user: the key is removed from [users] first, then the first entry of that name (letter case
 // ignored). The name exactly "admin" is refused with "It is not allowed to delete the administrator"
 // through op. Returns true when the user was deleted. Throws Error "Unable to write to <file>" with the
-// list unchanged.
-bool deleteUser(std::vector<std::string>& userList, ProfileFile& config, const std::string& name, Operator& op);
+// list unchanged. A user deleted is journaled as addUser says.
+bool deleteUser(std::vector<std::string>& userList, ProfileFile& config, const std::string& name, Operator& op,
+                Journal* journal = nullptr);
 
 // True when both new passwords are the same text (letter case counts) and the configuration file can
 // give it back whole; otherwise shows "New passwords don't match." or the length message through op.
@@ -40,6 +45,7 @@ bool checkNewPassword(const std::string& newPassword, const std::string& confirm
 
 // Writes typedName=newPassword into [users], then rewrites the entry of that name (letter case ignored)
 // as the name as typed, "=", the new password; appends one when there is none, so the list stays in step
-// with the file. Throws Error "Unable to write to <file>" with the list unchanged.
+// with the file. Throws Error "Unable to write to <file>" with the list unchanged. The change is journaled with
+// the typed name as the program user (who logged in with the old password), never a password.
 void setUserPassword(std::vector<std::string>& userList, ProfileFile& config, const std::string& typedName,
-                     const std::string& newPassword);
+                     const std::string& newPassword, Journal* journal = nullptr);

@@ -1,6 +1,7 @@
 #include "users/UserList.h"
 
 #include "base/Error.h"
+#include "support/JournalRecorder.h"
 #include "support/OperatorRecorder.h"
 #include "support/TempDir.h"
 #include "users/UserChanges.h"
@@ -65,38 +66,51 @@ protected:
     ProfileFile config{path};
     Entries users = {"admin=pw", "bob=b"};
     OperatorRecorder op;
+    JournalRecorder journal;
+    std::vector<std::string> journaled() const {
+        std::vector<std::string> lines;
+        for (const auto& event : journal.events) {
+            lines.push_back(JournalRecorder::json(event));
+        }
+        return lines;
+    }
 };
 
 TEST_F(UserChanges, AddDeleteAndSetPasswordReachListAndFileAtOnce) {
-    EXPECT_TRUE(addUser(users, config, "carol"));
+    EXPECT_TRUE(addUser(users, config, "carol", &journal));
     EXPECT_EQ(users, (Entries{"admin=pw", "bob=b", "carol=carol"}));
     EXPECT_EQ(dir.read("VarloXfer.ini"),
               "[ftp]\r\nhost=h\r\n[Users]\r\nadmin=pw\r\nbob=b\r\ncarol=carol\r\n[other]\r\nx=1\r\n");
 
-    setUserPassword(users, config, "CAROL", "n=ew");
+    setUserPassword(users, config, "CAROL", "n=ew", &journal);
     EXPECT_EQ(users, (Entries{"admin=pw", "bob=b", "CAROL=n=ew"}));
     EXPECT_EQ(dir.read("VarloXfer.ini"),
               "[ftp]\r\nhost=h\r\n[Users]\r\nadmin=pw\r\nbob=b\r\nCAROL=n=ew\r\n[other]\r\nx=1\r\n");
 
-    EXPECT_TRUE(deleteUser(users, config, "bob", op));
+    EXPECT_TRUE(deleteUser(users, config, "bob", op, &journal));
     EXPECT_EQ(users, (Entries{"admin=pw", "CAROL=n=ew"}));
     EXPECT_EQ(dir.read("VarloXfer.ini"), "[ftp]\r\nhost=h\r\n[Users]\r\nadmin=pw\r\nCAROL=n=ew\r\n[other]\r\nx=1\r\n");
 
-    setUserPassword(users, config, "admin", "");
+    setUserPassword(users, config, "admin", "", &journal);
     EXPECT_EQ(users, (Entries{"admin=", "CAROL=n=ew"}));
     EXPECT_TRUE(op.notices.empty());
+    // One entry per change, never a password.
+    EXPECT_EQ(journaled(), (Entries{"{\"kind\":\"userAdded\",\"user\":\"admin\",\"name\":\"carol\"}",
+                                    "{\"kind\":\"passwordChanged\",\"user\":\"CAROL\",\"name\":\"CAROL\"}",
+                                    "{\"kind\":\"userDeleted\",\"user\":\"admin\",\"name\":\"bob\"}",
+                                    "{\"kind\":\"passwordChanged\",\"user\":\"admin\",\"name\":\"admin\"}"}));
 }
 
 TEST_F(UserChanges, RefusalsChangeNothing) {
     // Present in another letter case, empty, or not storable in [users] as typed.
     for (const std::string name : {"bob", "BOB", "Admin", "", "a=b", "[ftp]", ";x", " x", "x ", "x\t", "\"x\"",
                                    "'x'", "x\r\ny"}) {
-        EXPECT_FALSE(addUser(users, config, name)) << name;
+        EXPECT_FALSE(addUser(users, config, name, &journal)) << name;
     }
-    EXPECT_FALSE(addUser(users, config, std::string(ProfileFile::MaxValueLength + 1, 'x'))); // password cut on reading
+    EXPECT_FALSE(addUser(users, config, std::string(ProfileFile::MaxValueLength + 1, 'x'), &journal)); // password cut on reading
     EXPECT_TRUE(isStorableUserName("o'neil \"x\" [a] ;b"));
 
-    EXPECT_FALSE(deleteUser(users, config, "admin", op));
+    EXPECT_FALSE(deleteUser(users, config, "admin", op, &journal));
     EXPECT_EQ(op.notices, Entries{"It is not allowed to delete the administrator"});
 
     EXPECT_FALSE(checkNewPassword("new", "NEW", op));
@@ -108,6 +122,7 @@ TEST_F(UserChanges, RefusalsChangeNothing) {
 
     EXPECT_EQ(users, (Entries{"admin=pw", "bob=b"}));
     EXPECT_EQ(dir.read("VarloXfer.ini"), Original);
+    EXPECT_TRUE(journal.events.empty());
 }
 
 TEST_F(UserChanges, AFailedWriteLeavesTheListUnchanged) {
@@ -122,10 +137,11 @@ TEST_F(UserChanges, AFailedWriteLeavesTheListUnchanged) {
         }
         EXPECT_EQ(users, (Entries{"admin=pw", "bob=b"}));
     };
-    expectError([&] { addUser(users, config, "carol"); });
-    expectError([&] { deleteUser(users, config, "bob", op); });
-    expectError([&] { setUserPassword(users, config, "bob", "new"); });
+    expectError([&] { addUser(users, config, "carol", &journal); });
+    expectError([&] { deleteUser(users, config, "bob", op, &journal); });
+    expectError([&] { setUserPassword(users, config, "bob", "new", &journal); });
     EXPECT_EQ(dir.read("VarloXfer.ini"), Original);
+    EXPECT_TRUE(journal.events.empty());
 }
 
 } // namespace
