@@ -29,3 +29,8 @@ void ProgramState::loadMappings(const std::string& folder, Operator& op) {
     fieldMap = loadMapping(folder + "Fields.txt", op);
     fieldMap2 = loadMapping(folder + "Fields2.txt", op);
 }
+
+void ProgramState::openJournal(const std::string& folder, Operator* reporter) {
+    journal = std::make_unique<JournalFile>(folder + JournalFileBaseName);
+    journal->setReporter(reporter);
+}

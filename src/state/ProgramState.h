@@ -4,6 +4,7 @@
 #include "base/Operator.h"
 #include "base/ProfileFile.h"
 #include "ftp/FtpSettings.h"
+#include "journal/JournalFile.h"
 #include "mapping/MappingList.h"
 #include "report/Sample.h"
 
@@ -21,6 +22,11 @@ struct ProgramState {
     MappingList fieldMap;                  // "Fields.txt"
     MappingList fieldMap2;                 // "Fields2.txt"
     std::unique_ptr<Sample> currentSample; // absent until the report is read
+    std::unique_ptr<JournalFile> journal;  // "VarloXfer.journal" beside the configuration; absent until openJournal
+
+    // Opens the journal "VarloXfer.journal" in folder (which ends with a separator); nothing is read or written yet.
+    // A journal that cannot be written is reported once through reporter.
+    void openJournal(const std::string& folder, Operator* reporter);
 
     // Opens "VarloXfer.ini" in folder (which ends with a separator), then reads [ftp] and [users]. Returns false,
     // having read nothing, when [ftp] has no key; a missing file counts as such.

@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "base/Paths.h"
+#include "journal/JournalFile.h"
 #include "report/ReportReader.h"
 #include "report/ValueTableRows.h"
 #include "state/ProgramState.h"
@@ -49,6 +50,10 @@ MainWindow::MainWindow(ProgramState& state, const QStringList& arguments)
 }
 
 MainWindow::~MainWindow() {
+    // The state, and its journal, outlive the window.
+    if (m_state.journal) {
+        m_state.journal->setReporter(nullptr);
+    }
     // A refused start never showed the window: there is no placement worth keeping, and an unwritable
     // placement file must not add error boxes after the refusal.
     if (m_refused) {
@@ -88,6 +93,13 @@ void MainWindow::createControls() {
     m_previewButton->setObjectName(QStringLiteral("BtnPreview"));
     m_previewButton->setGeometry(544, 8, 41, 25);
     fitButtonText(m_previewButton);
+    // Beyond the design width: they show once the window is wide enough; their shortcuts always work.
+    m_journalButton = new QPushButton(QStringLiteral("&Journal"), this);
+    m_journalButton->setObjectName(QStringLiteral("BtnJournal"));
+    m_journalButton->setGeometry(592, 8, 65, 25);
+    m_mappingsButton = new QPushButton(QStringLiteral("&Mappings"), this);
+    m_mappingsButton->setObjectName(QStringLiteral("BtnMappings"));
+    m_mappingsButton->setGeometry(664, 8, 73, 25);
 
     m_sampleValuesGroup = new QGroupBox(QStringLiteral("Sample values"), this);
     m_sampleValuesGroup->setObjectName(QStringLiteral("GroupBox2"));
@@ -110,12 +122,20 @@ void MainWindow::createControls() {
     setTabOrder(m_changePasswordButton, m_userMaintenanceButton);
     setTabOrder(m_userMaintenanceButton, m_sampleNumberEdit);
     setTabOrder(m_sampleNumberEdit, m_previewButton);
+    setTabOrder(m_previewButton, m_journalButton);
+    setTabOrder(m_journalButton, m_mappingsButton);
 
     connect(m_transmitButton, &QPushButton::clicked, this, [this] { runHandler([this] { onTransmitClicked(); }); });
     connect(m_changePasswordButton, &QPushButton::clicked, this,
             [this] { runHandler([this] { onChangePasswordClicked(); }); });
     connect(m_userMaintenanceButton, &QPushButton::clicked, this,
             [this] { runHandler([this] { onUserMaintenanceClicked(); }); });
+    connect(m_journalButton, &QPushButton::clicked, this, [this] { runHandler([this] { onJournalClicked(); }); });
+    connect(m_mappingsButton, &QPushButton::clicked, this, [this] { runHandler([this] { onMappingsClicked(); }); });
+    auto* journalShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), this);
+    connect(journalShortcut, &QShortcut::activated, this, [this] { runHandler([this] { onJournalClicked(); }); });
+    auto* mappingsShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
+    connect(mappingsShortcut, &QShortcut::activated, this, [this] { runHandler([this] { onMappingsClicked(); }); });
     connect(m_valueTable, &ValueTableWidget::gridCellClicked, this,
             [this](int row, int col) { runHandler([&] { onValueTableCellClicked(row, col); }); });
     connect(m_previewButton, &QPushButton::clicked, this, [this] { runHandler([this] { onPreviewClicked(); }); });
@@ -142,13 +162,16 @@ void MainWindow::refuse(const std::string& message) {
 
 void MainWindow::onCreated() {
     m_placement.restore();
+    m_state.openJournal(executableDir(), this);
 
     if (m_arguments.size() != 1) {
+        journalStartRefusal("Program must be started with a filename as argument");
         refuse("Program must be started with a filename as argument");
         return;
     }
 
     if (!m_state.openConfiguration(executableDir())) {
+        journalStartRefusal("Could not open " + m_state.configFileName);
         refuse("Could not open " + m_state.configFileName);
         return;
     }
@@ -156,7 +179,22 @@ void MainWindow::onCreated() {
 
     m_valueTable->setGridRowCount(20);
 
-    loadReport(QFile::encodeName(m_arguments.front()).toStdString());
+    const std::string reportPath = QFile::encodeName(m_arguments.front()).toStdString();
+    // Also when the report reader fails: the program runs on all the same.
+    auto journalAtEnd = qScopeGuard([&] { journalStart(reportPath); });
+    loadReport(reportPath);
+}
+
+void MainWindow::journalStart(const std::string& reportPath) {
+    m_state.journal->record(startEvent(reportPath, editText(m_sampleNumberEdit)));
+}
+
+void MainWindow::journalStartRefusal(const std::string& message) {
+    std::vector<std::string> arguments;
+    for (const QString& argument : m_arguments) {
+        arguments.push_back(QFile::encodeName(argument).toStdString());
+    }
+    m_state.journal->record(startRefusedEvent(message, arguments));
 }
 
 void MainWindow::loadReport(const std::string& path) {
@@ -190,11 +228,23 @@ void MainWindow::fillValueTable() {
     }
 }
 
+void MainWindow::markMappedRows() {
+    if (!m_state.currentSample) {
+        return;
+    }
+    const std::vector<ValueTableRow> rows =
+        buildValueTableRows(m_state.currentSample->components, m_state.fieldMap, m_state.fieldMap2);
+    int r = m_valueTable->fixedRows();
+    for (const ValueTableRow& row : rows) {
+        m_valueTable->setCellColor(0, r++, row.marked ? ValueTableWidget::Aqua : m_valueTable->windowColor());
+    }
+}
+
 void MainWindow::createDialogs() {
     m_fieldMappingDialog = new FieldMappingDialog(this);
     m_loginDialog = new LoginDialog(this);
     m_changePasswordDialog = new ChangePasswordDialog(this);
-    m_userMaintenanceDialog = new UserMaintenanceDialog(m_state, *this, this);
+    m_userMaintenanceDialog = new UserMaintenanceDialog(m_state, *this, m_ftpClient, this);
     m_previewDialog = new PreviewDialog(this);
     m_previewDialog->setRowSelector(
         [this](const std::string& name) { return m_valueTable->selectRowNamed(QString::fromLatin1(name)); });

@@ -20,6 +20,8 @@ class LoginDialog;
 class ChangePasswordDialog;
 class UserMaintenanceDialog;
 class PreviewDialog;
+class JournalWindow;
+class MappingOverview;
 struct ProgramState;
 
 class MainWindow : public QWidget, public Operator {
@@ -70,12 +72,26 @@ private:
     void onUserMaintenanceClicked();   // MainWindowUsers.cpp
     void onValueTableCellClicked(int row, int col); // MainWindowFieldMapping.cpp
     void onPreviewClicked();           // MainWindowPreview.cpp
+    void onJournalClicked();           // MainWindowJournal.cpp
+    void onMappingsClicked();          // MainWindowJournal.cpp
+
+    // The administrator login that guards user maintenance and changes in the mapping overview: "admin" put into
+    // the login dialog, the login check, the password emptied, the administrator test. True when all passed.
+    bool loginAsAdministrator();       // MainWindowUsers.cpp
+    // Marks column 0 of each component row as a fill of the table would: aqua when the component has a target
+    // name in either list, the window colour otherwise.
+    void markMappedRows();
+    // Journals the start or a refusal to start.
+    void journalStart(const std::string& reportPath);
+    void journalStartRefusal(const std::string& message);
 
     QLineEdit* m_sampleNumberEdit;
     QPushButton* m_transmitButton;
     QPushButton* m_changePasswordButton;
     QPushButton* m_userMaintenanceButton;
     QPushButton* m_previewButton;
+    QPushButton* m_journalButton;
+    QPushButton* m_mappingsButton;
     QGroupBox* m_sampleValuesGroup;
     ValueTableWidget* m_valueTable;
     QPlainTextEdit* m_logView;
@@ -86,6 +102,9 @@ private:
     ChangePasswordDialog* m_changePasswordDialog = nullptr;
     UserMaintenanceDialog* m_userMaintenanceDialog = nullptr;
     PreviewDialog* m_previewDialog = nullptr;
+    // Created on first use.
+    JournalWindow* m_journalWindow = nullptr;
+    MappingOverview* m_mappingOverview = nullptr;
 
     ProgramState& m_state;
     FtpClient m_ftpClient;

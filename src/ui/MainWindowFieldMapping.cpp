@@ -2,6 +2,8 @@
 #include "ui/MainWindow.h"
 
 #include "base/Paths.h"
+#include "journal/Journal.h"
+#include "mapping/MappingChanges.h"
 #include "state/ProgramState.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ModalRunner.h"
@@ -12,25 +14,22 @@
 
 namespace {
 
-// Sets or removes one list's entry for name; true when the component keeps a target name there.
-// index is the entry found before the dialog opened.
-bool applyTargetName(MappingList& list, const std::string& name, const std::string& target, long index) {
-    if (!target.empty()) {
-        list.set(name, target);
-        return true;
-    }
-    if (index >= 0) {
-        list.deleteAt(static_cast<size_t>(index));
-    }
-    return false;
-}
-
-// A failed save keeps the change in memory; the operator is told which file is behind.
-void saveMapping(const MappingList& list, const char* fileName) {
+// A failed save keeps the change in memory; the operator is told which file is behind. The list's change is
+// journaled, with whether it reached the file, before that message shows.
+void saveMapping(const MappingList& list, const char* fileName, std::optional<MappingChangeFacts> change,
+                 Journal* journal) {
     const std::string path = executableDir() + fileName;
+    bool saved = true;
     try {
         list.save(path);
     } catch (const std::exception&) {
+        saved = false;
+    }
+    if (change && journal != nullptr) {
+        change->saved = saved;
+        journal->record(mappingChangeEvent(*change));
+    }
+    if (!saved) {
         showNoticeBox("Could not save " + path);
     }
 }
@@ -64,12 +63,15 @@ void MainWindow::onValueTableCellClicked(int row, int col) {
     }
 
     m_valueTable->setCellColor(col, row, m_valueTable->windowColor());
-    const bool mapped1 = applyTargetName(m_state.fieldMap, name, m_fieldMappingDialog->targetName(), i1);
-    const bool mapped2 = applyTargetName(m_state.fieldMap2, name, m_fieldMappingDialog->targetName2(), i2);
-    if (mapped1 || mapped2) {
+    const std::string t1 = m_fieldMappingDialog->targetName();
+    const std::string t2 = m_fieldMappingDialog->targetName2();
+    // A target name sets the first entry of the name, an empty one deletes the entry found before the dialog.
+    std::optional<MappingChangeFacts> change1 = applyDialogTarget(m_state.fieldMap, "Fields.txt", name, t1, i1);
+    std::optional<MappingChangeFacts> change2 = applyDialogTarget(m_state.fieldMap2, "Fields2.txt", name, t2, i2);
+    if (!t1.empty() || !t2.empty()) {
         m_valueTable->setCellColor(col, row, ValueTableWidget::Aqua);
     }
 
-    saveMapping(m_state.fieldMap, "Fields.txt");
-    saveMapping(m_state.fieldMap2, "Fields2.txt");
+    saveMapping(m_state.fieldMap, "Fields.txt", std::move(change1), m_state.journal.get());
+    saveMapping(m_state.fieldMap2, "Fields2.txt", std::move(change2), m_state.journal.get());
 }

@@ -57,5 +57,6 @@ void MainWindow::onTransmitClicked() {
     in.transferFilePath = executableDir() + "varlodata.dat";
     in.settings = &m_state.ftp;
     in.ftp = &m_ftpClient;
+    in.journal = m_state.journal.get();
     runTransmitCommand(screen, in);
 }

@@ -22,20 +22,24 @@ void MainWindow::onChangePasswordClicked() {
     if (!checkNewPassword(newPassword, m_changePasswordDialog->confirmation(), *this)) {
         return;
     }
-    setUserPassword(m_state.userList, *m_state.config, name, newPassword);
+    setUserPassword(m_state.userList, *m_state.config, name, newPassword, m_state.journal.get());
 }
 
-void MainWindow::onUserMaintenanceClicked() {
+bool MainWindow::loginAsAdministrator() {
     m_loginDialog->setLoginName(AdministratorName);
     if (execModal(*m_loginDialog) != QDialog::Accepted) {
-        return;
+        return false;
     }
     const std::string name = m_loginDialog->loginName();
     if (!checkLogin(m_state.userList, name, m_loginDialog->password(), *this)) {
-        return;
+        return false;
     }
     m_loginDialog->clearPassword();
-    if (!checkAdministrator(name, *this)) {
+    return checkAdministrator(name, *this);
+}
+
+void MainWindow::onUserMaintenanceClicked() {
+    if (!loginAsAdministrator()) {
         return;
     }
     execModal(*m_userMaintenanceDialog);

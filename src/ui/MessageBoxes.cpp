@@ -77,6 +77,26 @@ std::string errorBoxText(const std::string& message) {
     return message;
 }
 
+void showConnectionTestBox(bool connected, const std::string& message, const std::vector<std::string>& dialogue) {
+    const QString text = connected
+                             ? QStringLiteral("Connection test passed: logged in with the [ftp] settings and "
+                                              "disconnected. Nothing was sent or stored.")
+                             : QString::fromLatin1(errorBoxText(message));
+    CopyableMessageBox box(connected ? QMessageBox::NoIcon : QMessageBox::Critical, applicationTitle(), text,
+                           QMessageBox::Ok, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("ConnectionTestBox"));
+    box.setTextFormat(Qt::PlainText);
+    QStringList lines;
+    for (const std::string& line : dialogue) {
+        lines << QString::fromLatin1(line);
+    }
+    box.setInformativeText(lines.isEmpty() ? QStringLiteral("The server sent no reply.")
+                                           : QStringLiteral("Dialogue with the server:\n") + lines.join(QLatin1Char('\n')));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    execModal(box);
+}
+
 void showErrorBox(const std::string& message) {
     CopyableMessageBox box(QMessageBox::Critical, applicationTitle(), QString::fromLatin1(errorBoxText(message)),
                            QMessageBox::Ok, QApplication::activeWindow());

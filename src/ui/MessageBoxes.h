@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 class QMessageBox;
 
@@ -13,6 +14,10 @@ QString applicationTitle();
 
 // Modal box with the text, no icon and one "OK" button; returns when the operator closes it.
 void showNoticeBox(const std::string& text);
+
+// The FTP connection test's result, captioned with the application title: no icon and a line saying it passed,
+// or the error icon and the text Transmit's error box shows; the dialogue with the server below.
+void showConnectionTestBox(bool connected, const std::string& message, const std::vector<std::string>& dialogue);
 
 // Error icon, OK, the application title; a "." is added when the last character sorts after ".".
 void showErrorBox(const std::string& message);

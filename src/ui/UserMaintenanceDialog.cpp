@@ -5,7 +5,11 @@
 #include "ui/MessageBoxes.h"
 #include "ui/LimitedEdit.h"
 #include "users/UserChanges.h"
+#include "transfer/ConnectionTest.h"
 #include "users/UserList.h"
+
+#include <QApplication>
+#include <QScopeGuard>
 
 #include <QLabel>
 #include <QListWidget>
@@ -25,9 +29,9 @@ public:
 
 } // namespace
 
-UserMaintenanceDialog::UserMaintenanceDialog(ProgramState& state, Operator& op, QWidget* parent)
+UserMaintenanceDialog::UserMaintenanceDialog(ProgramState& state, Operator& op, FtpClient& ftp, QWidget* parent)
     : ModalDialog(parent, "TUserMaintenance", QStringLiteral("User maintenance"), QSize(387, 487), Font::Design),
-      m_state(state), m_operator(op) {
+      m_state(state), m_operator(op), m_ftp(ftp) {
     addBevel(this, QRect(8, 8, 281, 473));
     QLabel* newUserLabel = addLabel(this, "Label1", QStringLiteral("New user"), 16, 24);
     m_newUserEdit = addEdit(this, "edNewUser", QRect(64, 24, 121, 21));
@@ -46,15 +50,21 @@ UserMaintenanceDialog::UserMaintenanceDialog(ProgramState& state, Operator& op, 
     QPushButton* okButton = addButton(this, "OKBtn", QStringLiteral("OK"), QRect(300, 8, 75, 25));
     QPushButton* cancelButton = addButton(this, "CancelBtn", QStringLiteral("Cancel"), QRect(300, 38, 75, 25));
     connectOkCancel(this, okButton, cancelButton);
+    // Below Cancel, as wide as the dialog's margin allows for its caption.
+    QPushButton* testConnectionButton =
+        addButton(this, "btnTestConnection", QStringLiteral("&Test connection"), QRect(296, 68, 87, 25));
 
     setTabOrder(okButton, cancelButton);
     setTabOrder(cancelButton, m_newUserEdit);
     setTabOrder(m_newUserEdit, addUserButton);
     setTabOrder(addUserButton, m_userListView);
     setTabOrder(m_userListView, deleteUserButton);
+    setTabOrder(deleteUserButton, testConnectionButton);
 
     connect(addUserButton, &QPushButton::clicked, this, [this] { runHandler([this] { onAddUserClicked(); }); });
     connect(deleteUserButton, &QPushButton::clicked, this, [this] { runHandler([this] { onDeleteUserClicked(); }); });
+    connect(testConnectionButton, &QPushButton::clicked, this,
+            [this] { runHandler([this] { onTestConnectionClicked(); }); });
     setActivationHandler([this] { onActivated(); });
 }
 
@@ -74,7 +84,7 @@ void UserMaintenanceDialog::onAddUserClicked() {
         return;
     }
     // The file is written before anything is shown, so the list never holds a user the file lacks.
-    if (!addUser(m_state.userList, *m_state.config, bytes)) {
+    if (!addUser(m_state.userList, *m_state.config, bytes, m_state.journal.get())) {
         return;
     }
     m_userListView->addItem(name);
@@ -87,7 +97,18 @@ void UserMaintenanceDialog::onDeleteUserClicked() {
         return;
     }
     QListWidgetItem* item = selected.front();
-    if (deleteUser(m_state.userList, *m_state.config, item->text().toLatin1().toStdString(), m_operator)) {
+    if (deleteUser(m_state.userList, *m_state.config, item->text().toLatin1().toStdString(), m_operator,
+                   m_state.journal.get())) {
         delete item;
     }
+}
+
+void UserMaintenanceDialog::onTestConnectionClicked() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto idle = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const ConnectionTestResult result =
+        testFtpConnection(m_ftp, m_state.ftp, m_state.journal.get(), AdministratorName);
+    idle.dismiss();
+    QApplication::restoreOverrideCursor();
+    showConnectionTestBox(result.connected, result.message, result.dialogue);
 }

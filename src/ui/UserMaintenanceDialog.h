@@ -3,6 +3,7 @@
 
 #include "ui/ModalDialog.h"
 
+class FtpClient;
 class Operator;
 class QLineEdit;
 class QListWidget;
@@ -13,8 +14,8 @@ struct ProgramState;
 class UserMaintenanceDialog : public ModalDialog {
     Q_OBJECT
 public:
-    // Refusals are shown through op.
-    UserMaintenanceDialog(ProgramState& state, Operator& op, QWidget* parent);
+    // Refusals are shown through op; the connection test uses ftp, the client Transmit uses.
+    UserMaintenanceDialog(ProgramState& state, Operator& op, FtpClient& ftp, QWidget* parent);
 
 private:
     // Refills the list from the user list and puts the focus into the new-user field.
@@ -25,9 +26,13 @@ private:
     // Deletes the selected user (never "admin"). Throws Error when the file cannot be written; the user
     // then stays.
     void onDeleteUserClicked();
+    // Logs in to the FTP server with the [ftp] settings as Transmit does, then disconnects, storing nothing, and
+    // shows the server's replies and any error in the words of Transmit's error box.
+    void onTestConnectionClicked();
 
     ProgramState& m_state;
     Operator& m_operator;
+    FtpClient& m_ftp;
     QLineEdit* m_newUserEdit;
     QListWidget* m_userListView;
 };
