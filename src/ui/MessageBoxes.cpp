@@ -90,8 +90,9 @@ void showConnectionTestBox(bool connected, const std::string& message, const std
     for (const std::string& line : dialogue) {
         lines << QString::fromLatin1(line);
     }
-    box.setInformativeText(lines.isEmpty() ? QStringLiteral("The server sent no reply.")
-                                           : QStringLiteral("Dialogue with the server:\n") + lines.join(QLatin1Char('\n')));
+    box.setInformativeText(lines.isEmpty()
+                               ? QStringLiteral("The server sent no reply.")
+                               : QStringLiteral("Dialogue with the server:\n") + lines.join(QLatin1Char('\n')));
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     execModal(box);

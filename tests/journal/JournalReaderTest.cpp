@@ -2,12 +2,14 @@
 #include "journal/JournalCsv.h"
 #include "journal/JournalFile.h"
 #include "journal/JournalFilter.h"
+#include "journal/JournalView.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <random>
 
 namespace {
 
@@ -183,6 +185,31 @@ TEST_F(SmallJournal, ExportsTheChosenEntriesAsCsv) {
         ",\r\n"
         "6,,,,,,,,,,,,,,,,,,,,,,,,,,,half a line\r\n";
     EXPECT_EQ(csv, expected);
+}
+
+// A journal damaged anyhow (bytes changed, cut, doubled) is read, checked, shown and exported without a crash.
+TEST_F(SmallJournal, DamagedBytesNeverCrashTheReader) {
+    const std::string whole = TempDir::readFile(path());
+    std::mt19937 random(17);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes = whole.substr(0, random() % (whole.size() + 1));
+        for (int i = random() % 8; i > 0 && !bytes.empty(); --i) {
+            bytes[random() % bytes.size()] = static_cast<char>(random() & 0xFF);
+        }
+        if (round % 3 == 0) {
+            bytes += bytes.substr(0, random() % (bytes.size() + 1));
+        }
+        const auto lines = parseJournal(bytes);
+        (void)verifyJournalChain(lines);
+        std::vector<const JournalLine*> all;
+        for (const auto& line : lines) {
+            ASSERT_TRUE(!line.entry || line.entry->type() == JsonValue::Type::Object);
+            (void)journalRowTexts(line);
+            (void)journalEntryDetails(line);
+            all.push_back(&line);
+        }
+        ASSERT_TRUE(isValidUtf8(journalCsv(all)));
+    }
 }
 
 } // namespace
