@@ -1,7 +1,14 @@
 #include "journal/JournalReader.h"
 
+#include "base/Error.h"
 #include "base/FileIo.h"
 #include "journal/Sha256.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -41,8 +48,49 @@ std::vector<JournalLine> parseJournal(std::string_view bytes) {
 }
 
 std::vector<JournalLine> readJournal(const std::string& path) {
-    std::optional<std::string> bytes = readFileIfExists(path);
-    return bytes ? parseJournal(*bytes) : std::vector<JournalLine>();
+    // Read a piece at a time and without the input files' size limit: the journal is the program's own file and
+    // grows for years by design.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return {};
+        }
+        throw Error("Cannot open file \"" + path + "\". " + systemErrorText(errno));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        throw Error("Cannot read file \"" + path + "\". " + systemErrorText(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+    }
+    std::vector<JournalLine> lines;
+    std::string pending;
+    std::vector<char> piece(1 << 16);
+    for (;;) {
+        const ssize_t n = read(fd, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            throw Error("Cannot read file \"" + path + "\". " + systemErrorText(errno));
+        }
+        if (n == 0) {
+            break;
+        }
+        std::string_view chunk(piece.data(), static_cast<size_t>(n));
+        for (size_t end; (end = chunk.find('\n')) != std::string_view::npos; chunk.remove_prefix(end + 1)) {
+            pending.append(chunk.substr(0, end));
+            lines.push_back(parseLine(lines.size() + 1, pending));
+            pending.clear();
+        }
+        pending.append(chunk);
+    }
+    if (!pending.empty()) {
+        lines.push_back(parseLine(lines.size() + 1, pending));
+    }
+    return lines;
 }
 
 std::vector<ChainBreak> verifyJournalChain(const std::vector<JournalLine>& lines) {

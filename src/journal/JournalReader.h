@@ -24,7 +24,8 @@ struct JournalLine {
 // Splits the journal's bytes at LF (a final LF ends the last line and adds none) and parses each line.
 std::vector<JournalLine> parseJournal(std::string_view bytes);
 
-// Reads and parses the journal file; a missing file gives no lines. Throws Error when it cannot be read.
+// Reads and parses the journal file a piece at a time, whatever its size; a missing file gives no lines. Throws
+// Error when it cannot be read (a folder, a device, a read error).
 std::vector<JournalLine> readJournal(const std::string& path);
 
 struct ChainBreak {

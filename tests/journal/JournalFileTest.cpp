@@ -1,6 +1,8 @@
 #include "journal/JournalFile.h"
 #include "journal/JournalReader.h"
 #include "journal/Sha256.h"
+#include "base/Error.h"
+#include "base/FileIo.h"
 #include "support/OperatorRecorder.h"
 #include "support/TempDir.h"
 
@@ -226,6 +228,26 @@ TEST(JournalFile, ANewJournalInAGroupFolderIsGroupWritable) {
     struct stat st {};
     ASSERT_EQ(stat(dir.file(JournalFileBaseName).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0664u);
+}
+
+} // namespace
+
+namespace {
+
+// The journal grows for years: it is read whatever its size, unlike the program's input files.
+TEST(JournalReader, AJournalLargerThanAnInputFileIsReadWhole) {
+    TempDir dir;
+    const std::string path = dir.file(JournalFileBaseName);
+    const std::string huge(MaxInputFileSize + 1, 'x');
+    dir.write(JournalFileBaseName, huge + "\n");
+    JournalFile journal(path);
+    journal.record(event("after"));
+    const auto lines = readJournal(path);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text.size(), huge.size());
+    EXPECT_EQ(lines[1].field("prev"), sha256Hex(huge));
+    EXPECT_EQ(lines[1].field("name"), "after");
+    EXPECT_THROW(readJournal(dir.dir()), Error);
 }
 
 } // namespace
