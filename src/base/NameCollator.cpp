@@ -1,5 +1,6 @@
 #include "base/NameCollator.h"
 
+#include "base/CodePage.h"
 #include "base/Error.h"
 #include "base/PlainSortKeys.h"
 
@@ -13,22 +14,21 @@
 
 namespace {
 
-// A name as UTF-16: each Latin-1 byte widened to the code point of the same value. Names are short, so
-// they stay on the stack; ICU then reads the buffer directly instead of a UnicodeString built char by char.
-class Latin1Text {
+// A name as UTF-16: each byte the code-page character it stands for ("\x80" is "€", not a control character
+// that collation ignores). Names are short, so they stay on the stack; ICU then reads the buffer directly
+// instead of a UnicodeString built char by char.
+class WideName {
 public:
-    explicit Latin1Text(std::string_view text) : m_size(static_cast<int32_t>(text.size())) {
+    explicit WideName(std::string_view text) : m_size(static_cast<int32_t>(text.size())) {
         char16_t* out = m_small;
         if (text.size() > std::size(m_small)) {
             m_large.resize(text.size());
             out = m_large.data();
         }
-        for (unsigned char c : text) {
-            *out++ = static_cast<char16_t>(c);
-        }
+        decodeCodePage(text, out);
     }
-    Latin1Text(const Latin1Text&) = delete;
-    Latin1Text& operator=(const Latin1Text&) = delete;
+    WideName(const WideName&) = delete;
+    WideName& operator=(const WideName&) = delete;
 
     const char16_t* data() const { return m_large.empty() ? m_small : m_large.data(); }
     int32_t size() const { return m_size; }
@@ -100,8 +100,8 @@ NameCollator::~NameCollator() = default;
 
 int NameCollator::compare(std::string_view a, std::string_view b) const {
     UErrorCode status = U_ZERO_ERROR;
-    Latin1Text textA(a);
-    Latin1Text textB(b);
+    WideName textA(a);
+    WideName textB(b);
     UCollationResult r = m_impl->collator->compare(textA.data(), textA.size(), textB.data(), textB.size(), status);
     if (U_FAILURE(status)) {
         throw Error("Name comparison failed");
@@ -142,7 +142,7 @@ bool NameCollator::hasPlainKeyTable() const {
 }
 
 void NameCollator::Impl::appendIcuKey(std::string_view name, std::string& keys) const {
-    Latin1Text text(name);
+    WideName text(name);
     // Keys of names up to a few dozen characters fit on the stack; a longer one is asked for again at
     // the size ICU reports.
     uint8_t small[256];

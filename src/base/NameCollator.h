@@ -17,7 +17,7 @@ public:
     NameCollator(const NameCollator&) = delete;
     NameCollator& operator=(const NameCollator&) = delete;
 
-    // <0, 0, >0 like strcmp. Names are 8-bit text, read as Latin-1.
+    // <0, 0, >0 like strcmp. Names are 8-bit text in the code page (CodePage.h): "X\x80" is "X€", not "X".
     int compare(std::string_view a, std::string_view b) const;
     bool equal(std::string_view a, std::string_view b) const { return compare(a, b) == 0; }
     // A byte string whose plain byte order equals compare()'s order; equal keys mean equal names.

@@ -1,11 +1,14 @@
 #include "base/PlainSortKeys.h"
 
+#include "base/CodePage.h"
+
 #include <unicode/coll.h>
 #include <unicode/ucol.h>
 #include <unicode/uniset.h>
 #include <unicode/usetiter.h>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -61,13 +64,19 @@ std::unique_ptr<PlainSortKeys> PlainSortKeys::build(const icu::Collator& collato
         if (!it.isString()) {
             continue;
         }
+        // Names are code-page bytes: a contraction matters when each of its characters has a byte.
         const icu::UnicodeString& text = it.getString();
-        bool latin1 = true;
+        std::vector<unsigned char> bytes;
         for (int32_t i = 0; i < text.length(); ++i) {
-            latin1 = latin1 && text.charAt(i) <= 0xFF;
+            if (std::optional<char> byte = codePageByte(text.charAt(i))) {
+                bytes.push_back(static_cast<unsigned char>(*byte));
+            } else {
+                bytes.clear();
+                break;
+            }
         }
-        for (int32_t i = 1; latin1 && i < text.length(); ++i) {
-            table->m_primaryLength[text.charAt(i)] = 0;
+        for (size_t i = 1; i < bytes.size(); ++i) {
+            table->m_primaryLength[bytes[i]] = 0;
         }
     }
     std::string plain;

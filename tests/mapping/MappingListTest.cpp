@@ -74,7 +74,7 @@ TEST(MappingList, LooksUpTheFirstEntryIgnoringCaseAndChangesOnlyIt) {
     EXPECT_EQ(list.value("SPACES"), "  ");
     EXPECT_EQ(list.find("EMPTY"), 6);
     EXPECT_EQ(list.value("EMPTY"), "");
-    EXPECT_EQ(list.value("\xe4than"), "AE"); // Latin-1 letters compare ignoring case too
+    EXPECT_EQ(list.value("\xe4than"), "AE"); // letters beyond ASCII compare ignoring case too
     EXPECT_EQ(list.find("BUTAN"), -1);
 
     list.set("BUTANE", "C4X"); // new spelling, same place

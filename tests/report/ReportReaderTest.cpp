@@ -130,6 +130,9 @@ const ReportCase Cases[] = {
     {"a value too large for a double becomes infinite", Plain + "A,1E400,-1E400\r\n",
      withEmptyBuckets({"A|inf|-inf"})},
     {"rows and totals need table reading on", "A,1,2\r\nTOTAL X,1,\"WT%\"\r\n", withEmptyBuckets({})},
+    {"bytes 0x80 to 0x9F are Windows characters: X€ is not X, YŠ is not Y, Yš is YŠ in another case",
+     Plain + "X\x80,1,2\r\nX,3,4\r\nY\x8A,5,6\r\nY\x9A,7,8\r\nY,9,10\r\n",
+     {"C<=5_TOTAL|0|0", "C>=6_TOTAL|0|0", "X|3|4", "X\x80|1|2", "Y|9|10", "Y\x8A|5|6"}},
 };
 
 TEST(ReportReader, ReadsEachRuleAsWritten) {

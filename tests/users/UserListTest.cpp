@@ -18,7 +18,7 @@ namespace {
 using Entries = std::vector<std::string>;
 
 TEST(CheckLogin, FindsTheFirstNameIgnoringCaseAndComparesThePasswordExactly) {
-    const Entries users = {"admin=Secret", "Bob=", "eq=a=b", "bob=second", "\xc9mile=x"};
+    const Entries users = {"admin=Secret", "Bob=", "eq=a=b", "bob=second", "\xc9mile=x", "\x8Aimon=s"};
     const struct {
         const char* what;
         std::string name;
@@ -28,6 +28,8 @@ TEST(CheckLogin, FindsTheFirstNameIgnoringCaseAndComparesThePasswordExactly) {
         {"exact name and password", "admin", "Secret", nullptr},
         {"name in another case", "ADMIN", "Secret", nullptr},
         {"name in another case beyond ASCII", "\xe9MILE", "x", nullptr},
+        {"\"š\" typed for \"Š\", a Windows letter", "\x9AIMON", "s", nullptr},
+        {"\"Š\" is a letter, not a control character to ignore", "imon", "s", "Incorrect login"},
         {"trailing space", "admin ", "Secret", "Incorrect login"},
         {"leading space", " admin", "Secret", "Incorrect login"},
         {"empty name", "", "", "Incorrect login"},
@@ -99,6 +101,19 @@ TEST_F(UserChanges, AddDeleteAndSetPasswordReachListAndFileAtOnce) {
                                     "{\"kind\":\"passwordChanged\",\"user\":\"CAROL\",\"name\":\"CAROL\"}",
                                     "{\"kind\":\"userDeleted\",\"user\":\"admin\",\"name\":\"bob\"}",
                                     "{\"kind\":\"passwordChanged\",\"user\":\"admin\",\"name\":\"admin\"}"}));
+}
+
+TEST_F(UserChanges, AWindowsLetterMakesANameOfItsOwn) {
+    // "\x8A" is "Š": the user "imon" is not "Šimon", in the list or in the file.
+    const std::string original = "[Users]\r\n\x8Aimon=s\r\n";
+    dir.write("VarloXfer.ini", original);
+    users = {"\x8Aimon=s"};
+    setUserPassword(users, config, "imon", "new");
+    EXPECT_EQ(users, (Entries{"\x8Aimon=s", "imon=new"}));
+    EXPECT_EQ(dir.read("VarloXfer.ini"), original + "imon=new\r\n");
+    setUserPassword(users, config, "\x9AIMON", "other"); // "š" is "Š" in another case
+    EXPECT_EQ(users, (Entries{"\x9AIMON=other", "imon=new"}));
+    EXPECT_EQ(dir.read("VarloXfer.ini"), "[Users]\r\n\x9AIMON=other\r\nimon=new\r\n");
 }
 
 TEST_F(UserChanges, RefusalsChangeNothing) {
