@@ -1,6 +1,7 @@
 #include "report/ReportReader.h"
 
 #include "base/FileIo.h"
+#include "base/ExtendedPrecision.h"
 #include "base/NameCollator.h"
 #include "base/Text.h"
 #include "base/Operator.h"

@@ -1,5 +1,6 @@
 #include "transfer/TransferFile.h"
 
+#include "base/ExtendedPrecision.h"
 #include "base/FileIo.h"
 #include "base/Operator.h"
 #include "mapping/MappingList.h"
