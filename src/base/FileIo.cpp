@@ -1,6 +1,7 @@
 #include "base/FileIo.h"
 
 #include "base/Error.h"
+#include "base/Paths.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,7 +24,7 @@ std::string dirOf(const std::string& path) {
 }
 
 [[noreturn]] void throwCreate(const std::string& path, int error) {
-    throw Error("Cannot create file \"" + path + "\". " + systemErrorText(error));
+    throw Error("Cannot create file \"" + fullPath(path) + "\". " + systemErrorText(error));
 }
 
 std::optional<WriteFault> injectedFault;
@@ -142,16 +143,16 @@ std::optional<std::string> readFileIfExists(const std::string& path) {
     case ReadOutcome::missing:
         return std::nullopt;
     case ReadOutcome::readFailed:
-        throw Error("Cannot read file \"" + path + "\". " + contents.reason);
+        throw Error("Cannot read file \"" + fullPath(path) + "\". " + contents.reason);
     default:
-        throw Error("Cannot open file \"" + path + "\". " + contents.reason);
+        throw Error("Cannot open file \"" + fullPath(path) + "\". " + contents.reason);
     }
 }
 
 std::string readWholeFile(const std::string& path) {
     auto data = readFileIfExists(path);
     if (!data) {
-        throw Error("Cannot open file \"" + path + "\". " + systemErrorText(ENOENT));
+        throw Error("Cannot open file \"" + fullPath(path) + "\". " + systemErrorText(ENOENT));
     }
     return std::move(*data);
 }

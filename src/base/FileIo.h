@@ -33,7 +33,9 @@ FileContents readInputFile(const std::string& path, size_t limit = MaxInputFileS
 // Checked by mode bits so that a read-only file is refused even for root, as operators expect.
 bool isWriteProtected(const std::string& path);
 
-// Reads the whole file (as readInputFile). Throws Error "Cannot open file "<path>". <reason>" when it cannot.
+// Messages name the file by its full path (fullPath in Paths.h); the file itself is opened by the path as given.
+
+// Reads the whole file (as readInputFile). Throws Error "Cannot open file "<full path>". <reason>" when it cannot.
 std::string readWholeFile(const std::string& path);
 
 // Reads the whole file (as readInputFile), or nothing when it is missing. Throws Error when it exists but
@@ -43,7 +45,7 @@ std::optional<std::string> readFileIfExists(const std::string& path);
 // Replaces the file's contents through a temporary file in the same folder and a rename, so the
 // old file stays whole when anything fails. A link is followed and stays a link. The contents are on disk
 // when it returns.
-// Throws Error "Cannot create file "<path>". <reason>" on failure.
+// Throws Error "Cannot create file "<full path>". <reason>" on failure.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
 
 // The system's text for an errno value, e.g. "Permission denied".

@@ -11,3 +11,8 @@ void overrideExecutableDir(const std::string& dir);
 
 // The executable's file name without folder, e.g. "VarloXfer".
 std::string executableName();
+
+// The path as a message shows it: a relative path joined to the working folder, "." parts and doubled "/"
+// dropped. ".." stays, since a link in front of it can make it lead elsewhere than the text suggests.
+// Only for showing: files are always opened by the path as given.
+std::string fullPath(const std::string& path);

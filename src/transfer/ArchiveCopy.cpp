@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/FileIo.h"
 #include "base/Operator.h"
+#include "base/Paths.h"
 
 std::optional<std::string> archiveFileName(const std::string& copyToDir, const std::string& sampleNumber) {
     if (sampleNumber.find('/') != std::string::npos || sampleNumber.find('\0') != std::string::npos ||
@@ -24,7 +25,8 @@ bool copyFileWithLog(const std::string& source, const std::string& destination, 
         return true;
     } catch (const std::exception& e) {
         std::string message = e.what();
-        op.appendLog(message.empty() ? "Could not copy " + source + " to " + destination : message);
+        op.appendLog(message.empty() ? "Could not copy " + fullPath(source) + " to " + fullPath(destination)
+                                     : message);
         return false;
     }
 }

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <functional>
@@ -131,6 +134,51 @@ TEST_F(TransmitCommandTest, TheSampleNumberIsReadOnce) {
     EXPECT_EQ(m_server.readStored("VAA5559A.DAT"), "12345612955WBZ  +000008512  op\r\n"
                                                    "12345612955LBZ  +000006000  op\r\n");
     EXPECT_EQ(screen.events.at(4), "log Copied " + m_sample.reportFileName + " to " + m_dir.dir() + "123456.csv");
+}
+
+// Relative paths resolve against the working folder; the messages show them in full, as the operator
+// needs them to find the file.
+TEST_F(TransmitCommandTest, AFailedArchiveCopyFollowsTransferOkWithFullPathsAndTheButtonComesBack) {
+    ASSERT_EQ(mkdir(m_dir.file("work").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(m_dir.file("work/locked").c_str(), 0555), 0);
+    char* previous = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(m_dir.file("work").c_str()), 0);
+    char* current = getcwd(nullptr, 0); // the folder as the system names it, links resolved
+    const std::string workingFolder = current;
+    free(current);
+    struct Case {
+        const char* what;
+        std::string report;
+        std::string copyTo;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"a missing report, \".\" parts dropped", "./missing.txt", "archive",
+         "Cannot open file \"" + workingFolder + "/missing.txt\". No such file or directory"},
+        {"\"..\" stays as written", "../gone.txt", "archive",
+         "Cannot open file \"" + workingFolder + "/../gone.txt\". No such file or directory"},
+        {"a missing archive folder", "../report.csv", "nowhere/",
+         "Cannot create file \"" + workingFolder + "/nowhere/123456.csv\". No such file or directory"},
+        {"an archive folder without write permission", "../report.csv", "./locked",
+         "Cannot create file \"" + workingFolder + "/locked/123456.csv\". Permission denied"},
+    };
+    for (const Case& c : cases) {
+        RecordingScreen screen;
+        TransmitInputs in = m_in;
+        Sample sample = m_sample;
+        sample.reportFileName = c.report;
+        in.sample = &sample;
+        FtpSettings settings = m_settings;
+        settings.copyToDir = c.copyTo;
+        in.settings = &settings;
+        runTransmitCommand(screen, in);
+        EXPECT_EQ(screen.events, (std::vector<std::string>{"disable", "clear login", "busy", "log Transfer OK",
+                                                            "log " + c.failure, "idle", "enable"}))
+            << c.what;
+    }
+    ASSERT_EQ(chdir(previous), 0);
+    free(previous);
+    EXPECT_EQ(m_server.storedNames().size(), 1u);
 }
 
 TEST_F(TransmitCommandTest, AnFtpErrorComesAfterTheClientWasDisconnectedAndTheButtonEnabled) {
