@@ -25,6 +25,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 using Lines = std::vector<std::string>;
 
 std::string number(double v) {
@@ -130,6 +132,13 @@ const ReportCase Cases[] = {
     {"a value too large for a double becomes infinite", Plain + "A,1E400,-1E400\r\n",
      withEmptyBuckets({"A|inf|-inf"})},
     {"rows and totals need table reading on", "A,1,2\r\nTOTAL X,1,\"WT%\"\r\n", withEmptyBuckets({})},
+    {"a NUL byte is an ordinary character: kept inside a name, invalid in a number, trimmed at a name's end",
+     Plain + "A\0B,1,2\r\nC,1\0,2\r\nD\0,3,4\r\n"s,
+     {"A\0B|1|2"s, "C<=5_TOTAL|0|0", "C>=6_TOTAL|0|0", "D|3|4"}, {"Bad weight[1\0] for component [C]"s}},
+    {"columns set by COLUMN lines: rows take them, a total row still takes token 1",
+     "COLUMN3,VOLUME\r\nCOLUMN4,WEIGHT\r\nA,X,1,2\r\n"
+     "TOTAL AROMATICS,45.2,\"WT%\",9\r\nTOTAL OLEFINS,7,\"VOL%\",9\r\n",
+     {"A|2|1", "C<=5_TOTAL|0|0", "C>=6_TOTAL|0|0", "TOTAL AROMATICS|45.2|-", "TOTAL OLEFINS|-|7"}},
     {"bytes 0x80 to 0x9F are Windows characters: X€ is not X, YŠ is not Y, Yš is YŠ in another case",
      Plain + "X\x80,1,2\r\nX,3,4\r\nY\x8A,5,6\r\nY\x9A,7,8\r\nY,9,10\r\n",
      {"C<=5_TOTAL|0|0", "C>=6_TOTAL|0|0", "X|3|4", "X\x80|1|2", "Y|9|10", "Y\x8A|5|6"}},

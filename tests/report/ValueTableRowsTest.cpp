@@ -75,6 +75,10 @@ TEST(ValueTableRows, FormatsFourDecimalsWithAPointInEveryLocale) {
         {9.99e35, "998999999999999954276567040607125504.0000"},  {1e36, "1.0000E+36"},
         {-2.5e300, "-2.5000E+300"}, {inf, "INF"},               {-inf, "-INF"},
         {std::nan(""), "NAN"},
+        // Exact ties (odd multiples of 1/32) go to the even neighbour, as the transfer records round; a
+        // decimal that only looks like a tie is rounded by the double it is stored as.
+        {0.03125, "0.0312"},       {0.09375, "0.0938"},         {-1.03125, "-1.0312"},   {2.21875, "2.2188"},
+        {0.00015, "0.0001"},       {0.00025, "0.0003"},
     };
     auto expectTexts = [&] {
         for (const auto& c : cases) {
