@@ -23,8 +23,15 @@ std::string dirOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+// "<what> "<full path>". <reason>", the path and the reason in the locale's encoding.
+[[noreturn]] void throwFileError(const char* what, const std::string& path, const std::string& reason) {
+    DisplayText text(what);
+    text.append(" \"").appendFileName(fullPath(path)).append("\". ").appendSystemText(reason);
+    throw Error(text);
+}
+
 [[noreturn]] void throwCreate(const std::string& path, int error) {
-    throw Error("Cannot create file \"" + fullPath(path) + "\". " + systemErrorText(error));
+    throwFileError("Cannot create file", path, systemErrorText(error));
 }
 
 std::optional<WriteFault> injectedFault;
@@ -143,16 +150,16 @@ std::optional<std::string> readFileIfExists(const std::string& path) {
     case ReadOutcome::missing:
         return std::nullopt;
     case ReadOutcome::readFailed:
-        throw Error("Cannot read file \"" + fullPath(path) + "\". " + contents.reason);
+        throwFileError("Cannot read file", path, contents.reason);
     default:
-        throw Error("Cannot open file \"" + fullPath(path) + "\". " + contents.reason);
+        throwFileError("Cannot open file", path, contents.reason);
     }
 }
 
 std::string readWholeFile(const std::string& path) {
     auto data = readFileIfExists(path);
     if (!data) {
-        throw Error("Cannot open file \"" + fullPath(path) + "\". " + systemErrorText(ENOENT));
+        throwFileError("Cannot open file", path, systemErrorText(ENOENT));
     }
     return std::move(*data);
 }
