@@ -78,6 +78,10 @@ char16_t codePageCharacter(unsigned char byte) {
     return tables().characters[byte];
 }
 
+std::optional<char> codePageByte(char16_t character) {
+    return byteOf(character, tables());
+}
+
 std::u16string decodeCodePage(std::string_view bytes) {
     std::u16string text(bytes.size(), u'\0');
     decodeCodePage(bytes, text.data());

@@ -9,6 +9,9 @@
 // 0x90, 0x9D) stand for U+0081 ... U+009D, so every byte string decodes and encodes back unchanged.
 char16_t codePageCharacter(unsigned char byte);
 
+// The byte of a character, or nothing when the code page has none for it.
+std::optional<char> codePageByte(char16_t character);
+
 // The bytes' characters, one UTF-16 unit for each byte.
 std::u16string decodeCodePage(std::string_view bytes);
 // The same into out, which has room for bytes.size() units.

@@ -30,6 +30,7 @@ TEST(CodePage, BytesAreTheWindowsCharacters) {
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.byte));
         EXPECT_EQ(codePageCharacter(c.byte), c.character);
+        EXPECT_EQ(codePageByte(c.character), static_cast<char>(c.byte));
         EXPECT_EQ(encodeCodePage(std::u16string(1, c.character)), std::string(1, static_cast<char>(c.byte)));
     }
 }
@@ -40,6 +41,7 @@ TEST(CodePage, CharactersWithoutAByteAreRefused) {
                                  u"\u0160imon\u4E2D"}) {
         EXPECT_FALSE(encodeCodePage(text).has_value());
     }
+    EXPECT_FALSE(codePageByte(u'\u0080').has_value());
     EXPECT_EQ(encodeCodePage(u"\u0160imon \u20AC"), "\x8Aimon \x80");
 }
 
