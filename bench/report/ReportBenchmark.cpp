@@ -18,8 +18,8 @@ namespace {
 
 class QuietOperator : public Operator {
 public:
-    void appendLog(const std::string&) override {}
-    void showNotice(const std::string&) override {}
+    void appendLog(const DisplayText&) override {}
+    void showNotice(const DisplayText&) override {}
 };
 
 // A report like the laboratory's, scaled up: a sample line, an oxygen line, one component table whose

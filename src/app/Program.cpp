@@ -2,7 +2,7 @@
 
 #include "ui/MainWindow.h"
 
-std::unique_ptr<Program> Program::start(const QStringList& arguments) {
+std::unique_ptr<Program> Program::start(const std::vector<std::string>& arguments) {
     std::unique_ptr<Program> program(new Program);
     program->m_mainWindow = std::make_unique<MainWindow>(program->m_state, arguments);
     if (program->m_mainWindow->startupRefused()) {

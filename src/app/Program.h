@@ -3,17 +3,18 @@
 
 #include "state/ProgramState.h"
 
-#include <QStringList>
-
 #include <memory>
+#include <string>
+#include <vector>
 
 class MainWindow;
 
 class Program {
 public:
     // Runs start-up: the main window with its creation handler, which reads the state in, then the four dialogs.
+    // The arguments are the command line's after the program name, bytes as the system gave them.
     // Returns nothing when start-up refused; the program then exits with code 1.
-    static std::unique_ptr<Program> start(const QStringList& arguments);
+    static std::unique_ptr<Program> start(const std::vector<std::string>& arguments);
     // Destroys the main window first (its destruction saves the window placement), then the state.
     ~Program();
 

@@ -4,10 +4,21 @@
 
 #include <QApplication>
 
+#include <string>
+#include <vector>
+
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
+    // The program's own arguments, counted and kept byte for byte before Qt could take one as an option of its
+    // own ("-reverse", "-style fusion"). Qt sees the program name only and takes its platform choices from the
+    // environment (QT_QPA_PLATFORM and the like).
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.emplace_back(argv[i]);
+    }
+    char fallbackName[] = "VarloXfer";
+    char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+    int qtArgc = 1;
+    QApplication app(qtArgc, qtArgv);
     std::unique_ptr<Program> program = Program::start(arguments);
     if (!program) {
         return 1;

@@ -23,13 +23,6 @@ std::string dirOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-// "<what> "<full path>". <reason>", the path and the reason in the locale's encoding.
-[[noreturn]] void throwFileError(const char* what, const std::string& path, const std::string& reason) {
-    DisplayText text(what);
-    text.append(" \"").appendFileName(fullPath(path)).append("\". ").appendSystemText(reason);
-    throw Error(text);
-}
-
 [[noreturn]] void throwCreate(const std::string& path, int error) {
     throwFileError("Cannot create file", path, systemErrorText(error));
 }
@@ -65,6 +58,12 @@ int syncFile(int fd) {
 }
 
 } // namespace
+
+void throwFileError(const char* what, const std::string& path, const std::string& reason) {
+    DisplayText text(what);
+    text.append(" \"").appendFileName(fullPath(path)).append("\". ").appendSystemText(reason);
+    throw Error(text);
+}
 
 std::string systemErrorText(int error) {
     return std::strerror(error);

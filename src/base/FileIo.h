@@ -48,6 +48,9 @@ std::optional<std::string> readFileIfExists(const std::string& path);
 // Throws Error "Cannot create file "<full path>". <reason>" on failure.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
 
+// Throws Error "<what> "<full path>". <reason>", the path and the reason as locale pieces (DisplayText).
+[[noreturn]] void throwFileError(const char* what, const std::string& path, const std::string& reason);
+
 // The system's text for an errno value, e.g. "Permission denied".
 std::string systemErrorText(int error);
 

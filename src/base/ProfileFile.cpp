@@ -183,7 +183,9 @@ void ProfileFile::store(const std::string& bytes) {
 }
 
 void ProfileFile::throwUnableToWrite() const {
-    throw Error("Unable to write to " + m_displayName);
+    DisplayText message("Unable to write to ");
+    message.appendFileName(m_displayName);
+    throw Error(message);
 }
 
 std::string ProfileFile::readString(const std::string& section, const std::string& key,

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 
 namespace {
 
@@ -30,12 +29,6 @@ private:
     int m_fd;
 };
 
-std::string fullPath(const std::string& path) {
-    std::error_code ec;
-    auto full = std::filesystem::absolute(path, ec);
-    return ec ? path : full.string();
-}
-
 // Opens the file for reading; a folder counts as a file that cannot be opened.
 int openForReading(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -47,7 +40,7 @@ int openForReading(const std::string& path) {
         error = EISDIR;
     }
     if (fd < 0) {
-        throw Error("Cannot open file \"" + fullPath(path) + "\". " + systemErrorText(error));
+        throwFileError("Cannot open file", path, systemErrorText(error));
     }
     return fd;
 }

@@ -41,9 +41,14 @@ MappingList MappingList::loadMappingFile(const std::string& path) {
     return list;
 }
 
-std::string MappingList::unreadableLogLine(const std::string& path, const std::string& reason) {
-    return "Could not read " + path + (reason.empty() ? "" : " (" + reason + ")") +
-           ": mapping changes will not be saved";
+DisplayText MappingList::unreadableLogLine(const std::string& path, const std::string& reason) {
+    DisplayText line("Could not read ");
+    line.appendFileName(path);
+    if (!reason.empty()) {
+        line.append(" (").appendSystemText(reason).append(")");
+    }
+    line.append(": mapping changes will not be saved");
+    return line;
 }
 
 const std::unordered_map<std::string, size_t>& MappingList::firstByKey() const {

@@ -1,6 +1,8 @@
 // The ordered name-TAB-value lists behind "Fields.txt" and "Fields2.txt" (fieldMap, fieldMap2).
 #pragma once
 
+#include "base/DisplayText.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -21,7 +23,7 @@ public:
     static MappingList loadMappingFile(const std::string& path);
 
     // The one log line start-up writes for a list that loadMappingFile could not read, with the reason.
-    static std::string unreadableLogLine(const std::string& path, const std::string& reason = {});
+    static DisplayText unreadableLogLine(const std::string& path, const std::string& reason = {});
 
     bool unreadable() const { return m_unreadable; }
     // Why the file could not be read: the system's text or ours; empty unless unreadable().

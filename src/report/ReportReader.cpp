@@ -263,7 +263,7 @@ public:
 private:
     bool tableOn() const { return m_volumeColumn != 0 && m_weightColumn != 0; }
 
-    void log(const std::string& line) { m_op.appendLog(line); }
+    void log(const DisplayText& line) { m_op.appendLog(line); }
 
     void sampleNumberLine() {
         if (m_tokens.size() < 2) {
@@ -274,7 +274,8 @@ private:
         if (s.size() < 6) {
             s.insert(0, 6 - s.size(), '0');
         }
-        std::string message = "Illegal sample# [" + s + "]in file " + m_path;
+        DisplayText message("Illegal sample# [" + s + "]in file ");
+        message.appendFileName(m_path);
         if (s.size() > 6) {
             log(message);
             m_sampleNumberText = "000000";

@@ -112,7 +112,9 @@ void runTransmitCommand(TransmitScreen& screen, const TransmitInputs& in) {
                               "] cannot be used as a file name");
             journal.takeArchiveRefusal();
         } else if (copyFileWithLog(in.sample->reportFileName, *archive, journal)) {
-            journal.appendLog("Copied " + in.sample->reportFileName + " to " + *archive);
+            DisplayText copied("Copied ");
+            copied.appendFileName(in.sample->reportFileName).append(" to ").appendFileName(*archive);
+            journal.appendLog(copied);
             journal.takeArchiveCopy(*archive, true);
         } else {
             journal.takeArchiveCopy(*archive, false);

@@ -1,5 +1,6 @@
 #include "ui/DialogControls.h"
 
+#include "ui/CodePageText.h"
 #include "ui/LimitedEdit.h"
 
 #include <QDialog>
@@ -102,5 +103,5 @@ void centreOnScreen(QWidget* window) {
 }
 
 std::string editText(const QLineEdit* edit) {
-    return edit->text().toLatin1().toStdString();
+    return toCodePage(edit->text());
 }

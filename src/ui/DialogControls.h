@@ -22,7 +22,7 @@ QFont designFont();
 // A label sized to its text at the given position.
 QLabel* addLabel(QWidget* parent, const char* objectName, const QString& text, int left, int top);
 // A single-line edit that keeps out what the 8-bit configuration file cannot hold (line breaks, other
-// control characters, anything outside Latin-1); masked edits show every character as "*".
+// control characters, anything the code page has no byte for); masked edits show every character as "*".
 LimitedEdit* addEdit(QWidget* parent, const char* objectName, const QRect& geometry, bool masked = false);
 // The fixed layouts leave little room left of the edits; a system font wider than the one they were drawn
 // for would hide the end of a label under its edit, so the labels then share a smaller font that ends
@@ -40,5 +40,5 @@ void connectOkCancel(QDialog* dialog, QPushButton* okButton, QPushButton* cancel
 // Centres a window on its screen.
 void centreOnScreen(QWidget* window);
 
-// The edit's text as 8-bit bytes.
+// The edit's text as code-page bytes.
 std::string editText(const QLineEdit* edit);

@@ -1,5 +1,7 @@
 #include "ui/LimitedEdit.h"
 
+#include "ui/CodePageText.h"
+
 #include <QSet>
 #include <QValidator>
 
@@ -40,7 +42,7 @@ public:
             ++tail;
         }
         QString inserted = input.mid(head, input.size() - head - tail);
-        inserted.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f || c.unicode() > 0xff; });
+        inserted.removeIf([](QChar c) { return !isCodePageTypable(c); });
         const qsizetype room = std::max<qsizetype>(0, m_limit - (head + tail));
         if (inserted.size() > room) {
             inserted.truncate(room);

@@ -7,8 +7,8 @@ class TypingLimitValidator;
 
 // A single-line edit whose length limit holds for what the operator types or pastes only: text the
 // program puts in with setProgramText is shown whole, however long. Characters that cannot be kept in
-// an 8-bit line of a mapping file (line breaks, NUL and other control characters, anything outside
-// Latin-1) are not taken from the keyboard or the clipboard.
+// an 8-bit line of a mapping file (line breaks, NUL and other control characters, anything the code page
+// has no byte for) are not taken from the keyboard or the clipboard; "Š" and "€" are.
 class LimitedEdit : public QLineEdit {
     Q_OBJECT
 public:

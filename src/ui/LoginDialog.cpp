@@ -1,5 +1,6 @@
 #include "ui/LoginDialog.h"
 
+#include "ui/CodePageText.h"
 #include "ui/DialogControls.h"
 #include "ui/LimitedEdit.h"
 
@@ -33,7 +34,7 @@ std::string LoginDialog::password() const {
 }
 
 void LoginDialog::setLoginName(const std::string& name) {
-    m_userEdit->setText(QString::fromLatin1(name));
+    m_userEdit->setText(fromCodePage(name));
 }
 
 void LoginDialog::clearPassword() {

@@ -6,6 +6,7 @@
 #include "report/ValueTableRows.h"
 #include "state/ProgramState.h"
 #include "ui/ActivationTracker.h"
+#include "ui/CodePageText.h"
 #include "ui/DialogControls.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ChangePasswordDialog.h"
@@ -16,7 +17,6 @@
 #include "ui/ValueTableWidget.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,8 +37,8 @@ constexpr int LogHeight = 105;
 
 } // namespace
 
-MainWindow::MainWindow(ProgramState& state, const QStringList& arguments)
-    : m_state(state), m_placement(this), m_arguments(arguments) {
+MainWindow::MainWindow(ProgramState& state, std::vector<std::string> arguments)
+    : m_state(state), m_placement(this), m_arguments(std::move(arguments)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Varlo Data Transfer"));
     setFont(designFont());
@@ -155,7 +155,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     layoutControls();
 }
 
-void MainWindow::refuse(const std::string& message) {
+void MainWindow::refuse(const DisplayText& message) {
     showNoticeBox(message);
     m_refused = true;
 }
@@ -172,14 +172,14 @@ void MainWindow::onCreated() {
 
     if (!m_state.openConfiguration(executableDir())) {
         journalStartRefusal("Could not open " + m_state.configFileName);
-        refuse("Could not open " + m_state.configFileName);
+        refuse(DisplayText("Could not open ").appendFileName(m_state.configFileName));
         return;
     }
     m_state.loadMappings(executableDir(), *this);
 
     m_valueTable->setGridRowCount(20);
 
-    const std::string reportPath = QFile::encodeName(m_arguments.front()).toStdString();
+    const std::string& reportPath = m_arguments.front();
     // Also when the report reader fails: the program runs on all the same.
     auto journalAtEnd = qScopeGuard([&] { journalStart(reportPath); });
     loadReport(reportPath);
@@ -190,18 +190,14 @@ void MainWindow::journalStart(const std::string& reportPath) {
 }
 
 void MainWindow::journalStartRefusal(const std::string& message) {
-    std::vector<std::string> arguments;
-    for (const QString& argument : m_arguments) {
-        arguments.push_back(QFile::encodeName(argument).toStdString());
-    }
-    m_state.journal->record(startRefusedEvent(message, arguments));
+    m_state.journal->record(startRefusedEvent(message, m_arguments));
 }
 
 void MainWindow::loadReport(const std::string& path) {
     ReportLoad load = ::loadReport(path, *this);
     m_state.currentSample = std::move(load.sample);
     if (load.sampleNumberText) {
-        m_sampleNumberEdit->setText(QString::fromLatin1(*load.sampleNumberText));
+        m_sampleNumberEdit->setText(fromCodePage(*load.sampleNumberText));
     }
     if (load.opened) {
         fillValueTable();
@@ -219,7 +215,7 @@ void MainWindow::fillValueTable() {
     int r = m_valueTable->fixedRows();
     for (const ValueTableRow& row : rows) {
         for (int col = 0; col < ValueTableWidget::ColumnCount; ++col) {
-            m_valueTable->setCell(col, r, QString::fromLatin1(row.cells[static_cast<size_t>(col)]));
+            m_valueTable->setCell(col, r, fromCodePage(row.cells[static_cast<size_t>(col)]));
         }
         if (row.marked) {
             m_valueTable->setCellColor(0, r, ValueTableWidget::Aqua);
@@ -250,12 +246,12 @@ void MainWindow::createDialogs() {
         [this](const std::string& name) { return m_valueTable->selectRowNamed(QString::fromLatin1(name)); });
 }
 
-void MainWindow::showNotice(const std::string& text) {
+void MainWindow::showNotice(const DisplayText& text) {
     showNoticeBox(text);
 }
 
-void MainWindow::appendLog(const std::string& line) {
-    const QString text = QString::fromLatin1(line);
+void MainWindow::appendLog(const DisplayText& line) {
+    const QString text = displayString(line);
     QTextCursor cursor(m_logView->document());
     cursor.movePosition(QTextCursor::End);
     // Text the operator typed on the last line stays there; the new line starts below it.

@@ -5,10 +5,10 @@
 #include "ftp/FtpClient.h"
 #include "ui/WindowPlacement.h"
 
-#include <QStringList>
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 class QGroupBox;
 class QLineEdit;
@@ -28,9 +28,9 @@ class MainWindow : public QWidget, public Operator {
     Q_OBJECT
 public:
     // Builds the window and runs its creation handler, which reads the state in from the configuration, the
-    // mapping files and the report named by the command-line arguments (program name excluded). The state
-    // outlives the window.
-    MainWindow(ProgramState& state, const QStringList& arguments);
+    // mapping files and the report named by the command-line arguments (program name excluded, bytes as the
+    // system gave them: the report is opened by exactly that name). The state outlives the window.
+    MainWindow(ProgramState& state, std::vector<std::string> arguments);
     ~MainWindow() override;
 
     // True when start-up refused to run; the program then ends with exit code 1.
@@ -39,9 +39,9 @@ public:
     void createDialogs();
 
     // Operator
-    void showNotice(const std::string& text) override;
+    void showNotice(const DisplayText& text) override;
     // Appends one line to the log pane and brings it into view.
-    void appendLog(const std::string& line) override;
+    void appendLog(const DisplayText& line) override;
 
     // Whether the placement was restored and saved since.
     const WindowPlacement& placement() const { return m_placement; }
@@ -58,7 +58,7 @@ protected:
 private:
     void createControls();
     void layoutControls();
-    void refuse(const std::string& message);
+    void refuse(const DisplayText& message);
     // Reads the report into the state's sample, shows its sample number and fills the value table.
     void loadReport(const std::string& path);
     // Shows the sample's components in the value table, mapped names marked.
@@ -109,7 +109,7 @@ private:
     ProgramState& m_state;
     FtpClient m_ftpClient;
     WindowPlacement m_placement;
-    QStringList m_arguments;
+    std::vector<std::string> m_arguments;
     bool m_refused = false;
     bool m_shownOnce = false;
 };

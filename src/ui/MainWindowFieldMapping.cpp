@@ -5,6 +5,7 @@
 #include "journal/Journal.h"
 #include "mapping/MappingChanges.h"
 #include "state/ProgramState.h"
+#include "ui/CodePageText.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ModalRunner.h"
 #include "ui/FieldMappingDialog.h"
@@ -30,7 +31,7 @@ void saveMapping(const MappingList& list, const char* fileName, std::optional<Ma
         journal->record(mappingChangeEvent(*change));
     }
     if (!saved) {
-        showNoticeBox("Could not save " + path);
+        showNoticeBox(DisplayText("Could not save ").appendFileName(path));
     }
 }
 
@@ -40,7 +41,7 @@ void MainWindow::onValueTableCellClicked(int row, int col) {
     if (row < m_valueTable->fixedRows()) {
         return;
     }
-    const std::string name = m_valueTable->cell(0, row).toLatin1().toStdString();
+    const std::string name = toCodePage(m_valueTable->cell(0, row));
     if (name.empty()) {
         return;
     }
@@ -55,9 +56,9 @@ void MainWindow::onValueTableCellClicked(int row, int col) {
     const long i1 = m_state.fieldMap.find(name);
     const long i2 = m_state.fieldMap2.find(name);
     m_fieldMappingDialog->prefill(
-        QString::fromLatin1(name),
-        i1 >= 0 ? QString::fromLatin1(m_state.fieldMap.valueAt(static_cast<size_t>(i1))) : QString(),
-        i2 >= 0 ? QString::fromLatin1(m_state.fieldMap2.valueAt(static_cast<size_t>(i2))) : QString());
+        fromCodePage(name),
+        i1 >= 0 ? fromCodePage(m_state.fieldMap.valueAt(static_cast<size_t>(i1))) : QString(),
+        i2 >= 0 ? fromCodePage(m_state.fieldMap2.valueAt(static_cast<size_t>(i2))) : QString());
     if (execModal(*m_fieldMappingDialog) != QDialog::Accepted) {
         return;
     }

@@ -22,8 +22,8 @@ public:
                              QPushButton& transmitButton)
         : m_window(window), m_login(login), m_sampleNumberEdit(sampleNumberEdit), m_transmitButton(transmitButton) {}
 
-    void appendLog(const std::string& line) override { m_window.appendLog(line); }
-    void showNotice(const std::string& text) override { showNoticeBox(text); }
+    void appendLog(const DisplayText& line) override { m_window.appendLog(line); }
+    void showNotice(const DisplayText& text) override { showNoticeBox(text); }
     bool showLoginDialog() override { return execModal(m_login) == QDialog::Accepted; }
     std::string loginName() override { return m_login.loginName(); }
     std::string loginPassword() override { return m_login.password(); }

@@ -2,12 +2,14 @@
 
 #include "base/Paths.h"
 #include "ui/ActivationTracker.h"
+#include "ui/CodePageText.h"
 #include "ui/DialogControls.h"
 #include "ui/ModalRunner.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
 
@@ -39,7 +41,7 @@ protected:
 } // namespace
 
 QString applicationTitle() {
-    QString name = QString::fromLatin1(executableName());
+    QString name = QFile::decodeName(QByteArray::fromStdString(executableName()));
     int dot = name.indexOf(QLatin1Char('.'));
     if (dot >= 0) {
         name.truncate(dot);
@@ -60,8 +62,8 @@ QString messageBoxClipboardText(const QMessageBox& box) {
            u'\n' + rule + u'\n';
 }
 
-void showNoticeBox(const std::string& text) {
-    CopyableMessageBox box(QMessageBox::NoIcon, applicationTitle(), QString::fromLatin1(text), QMessageBox::Ok,
+void showNoticeBox(const DisplayText& text) {
+    CopyableMessageBox box(QMessageBox::NoIcon, applicationTitle(), displayString(text), QMessageBox::Ok,
                            QApplication::activeWindow());
     box.setObjectName(QStringLiteral("NoticeBox"));
     box.setTextFormat(Qt::PlainText);
@@ -70,25 +72,27 @@ void showNoticeBox(const std::string& text) {
     execModal(box);
 }
 
-std::string errorBoxText(const std::string& message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.')) {
-        return message + ".";
+DisplayText errorBoxText(const DisplayText& message) {
+    const std::string bytes = message.bytes();
+    DisplayText shown = message;
+    if (!bytes.empty() && static_cast<unsigned char>(bytes.back()) > static_cast<unsigned char>('.')) {
+        shown.append(".");
     }
-    return message;
+    return shown;
 }
 
 void showConnectionTestBox(bool connected, const std::string& message, const std::vector<std::string>& dialogue) {
     const QString text = connected
                              ? QStringLiteral("Connection test passed: logged in with the [ftp] settings and "
                                               "disconnected. Nothing was sent or stored.")
-                             : QString::fromLatin1(errorBoxText(message));
+                             : displayString(errorBoxText(message));
     CopyableMessageBox box(connected ? QMessageBox::NoIcon : QMessageBox::Critical, applicationTitle(), text,
                            QMessageBox::Ok, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("ConnectionTestBox"));
     box.setTextFormat(Qt::PlainText);
     QStringList lines;
     for (const std::string& line : dialogue) {
-        lines << QString::fromLatin1(line);
+        lines << fromCodePage(line);
     }
     box.setInformativeText(lines.isEmpty()
                                ? QStringLiteral("The server sent no reply.")
@@ -98,8 +102,8 @@ void showConnectionTestBox(bool connected, const std::string& message, const std
     execModal(box);
 }
 
-void showErrorBox(const std::string& message) {
-    CopyableMessageBox box(QMessageBox::Critical, applicationTitle(), QString::fromLatin1(errorBoxText(message)),
+void showErrorBox(const DisplayText& message) {
+    CopyableMessageBox box(QMessageBox::Critical, applicationTitle(), displayString(errorBoxText(message)),
                            QMessageBox::Ok, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setTextFormat(Qt::PlainText);

@@ -1,6 +1,7 @@
 #include "ui/UserMaintenanceDialog.h"
 
 #include "state/ProgramState.h"
+#include "ui/CodePageText.h"
 #include "ui/DialogControls.h"
 #include "ui/MessageBoxes.h"
 #include "ui/LimitedEdit.h"
@@ -71,7 +72,7 @@ UserMaintenanceDialog::UserMaintenanceDialog(ProgramState& state, Operator& op, 
 void UserMaintenanceDialog::onActivated() {
     m_userListView->clear();
     for (const std::string& name : userNames(m_state.userList)) {
-        m_userListView->addItem(QString::fromLatin1(name));
+        m_userListView->addItem(fromCodePage(name));
     }
     m_newUserEdit->setFocus(Qt::ActiveWindowFocusReason);
 }
@@ -97,7 +98,7 @@ void UserMaintenanceDialog::onDeleteUserClicked() {
         return;
     }
     QListWidgetItem* item = selected.front();
-    if (deleteUser(m_state.userList, *m_state.config, item->text().toLatin1().toStdString(), m_operator,
+    if (deleteUser(m_state.userList, *m_state.config, toCodePage(item->text()), m_operator,
                    m_state.journal.get())) {
         delete item;
     }

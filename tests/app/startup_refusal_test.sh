@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real program under Xvfb the ways start-up must refuse, answers the message box with Enter,
-# and checks exit code 1 with no main window shown. Usage: startup_refusal_test.sh path/to/VarloXfer
+# and checks exit code 1 with no main window shown; then the ways it must start, with the one argument
+# taken as the report's name exactly as given. Usage: startup_refusal_test.sh path/to/VarloXfer
 set -uo pipefail
 
 exe=$1
@@ -60,11 +61,45 @@ run_case() { # name, config contents or "-" for none, arguments...
     fi
 }
 
+# The one argument names a report that is a named pipe in the working folder: writing into it ends only when the
+# program opens it, which shows that the program took that very name, byte for byte, as its report. Then the
+# main window must come up.
+run_started() { # name, report name
+    local name=$1 report=$2
+    printf '[ftp]\r\nhost=127.0.0.1\r\n' >"$work/VarloXfer.ini"
+    rm -f "$work/cwd/$report"
+    mkfifo "$work/cwd/$report"
+    (cd "$work/cwd" && exec "$work/VarloXfer" "$report" >/dev/null 2>&1) &
+    local pid=$! opened=no main=""
+    # shellcheck disable=SC2016
+    if timeout 10 bash -c 'printf "LIMSID,123456\r\n" >"$1"' _ "$work/cwd/$report"; then
+        opened=yes
+    fi
+    for _ in $(seq 100); do
+        main=$(xdotool search --onlyvisible --name '^Varlo Data Transfer$' 2>/dev/null | head -1)
+        [ -n "$main" ] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    rm -f "$work/cwd/$report"
+    if [ "$opened" != yes ] || [ -z "$main" ]; then
+        echo "FAIL $name: report opened=$opened main window=${main:-none}"
+        failures=$((failures + 1))
+    else
+        echo "ok   $name"
+    fi
+}
+
 config='[ftp]\r\nhost=127.0.0.1\r\n[users]\r\nadmin=admin\r\n'
 run_case "no argument" "$config"
 run_case "two arguments" "$config" a.txt b.txt
+run_case "three arguments, two of them a Qt option that Qt must not take" "$config" report.txt -style fusion
 run_case "no configuration file (one in the working folder does not count)" - report.txt
 run_case "empty [ftp] section" '[ftp]\r\n[users]\r\nadmin=x\r\n' report.txt
+run_started "one argument that Qt would take as its own option" -reverse
+run_started "a report name with a byte that is no UTF-8 (Latin-1 e acute)" "$(printf 'rapport-\351.txt')"
 
-echo "$((4 - failures)) passed, $failures failed"
+echo "$((7 - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -202,7 +202,7 @@ TEST(MappingList, UnreadableFileIsNeverOverwritten) {
         EXPECT_THROW(list.save(dir.file("elsewhere.txt")), Error);
         EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere.txt")));
     }
-    EXPECT_EQ(MappingList::unreadableLogLine("/opt/varlo/Fields.txt"),
+    EXPECT_EQ(MappingList::unreadableLogLine("/opt/varlo/Fields.txt").bytes(),
               "Could not read /opt/varlo/Fields.txt: mapping changes will not be saved");
     EXPECT_EQ(MappingList::unreadableLogLine("/opt/varlo/Fields.txt", "not a regular file"),
               "Could not read /opt/varlo/Fields.txt (not a regular file): mapping changes will not be saved");

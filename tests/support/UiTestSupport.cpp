@@ -3,6 +3,7 @@
 #include "base/Paths.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
@@ -134,6 +135,12 @@ void ProgramFolder::writeConfig(const std::string& ftpLines, const std::string& 
     m_dir.write("VarloXfer.ini", "[ftp]\r\n" + ftpLines + "[users]\r\n" + userLines);
 }
 
-std::unique_ptr<Program> ProgramFolder::start(const QStringList& arguments) {
+std::unique_ptr<Program> ProgramFolder::start(const std::vector<std::string>& arguments) {
     return Program::start(arguments);
+}
+
+void typeText(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }

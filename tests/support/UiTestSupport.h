@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The one descendant of parent of class T with this object name, as the outside world names the widget. A test
 // that asks for a widget that is not there, or that is there more than once, stops with a message instead of
@@ -28,6 +29,10 @@ T* child(const QObject* parent, const char* objectName) {
     }
     return found.front();
 }
+
+// Types the text into the widget key by key, as a keyboard that has these characters would; unlike
+// QTest::keyClicks it takes characters beyond Latin-1 ("€", "Š").
+void typeText(QWidget* widget, const QString& text);
 
 // Answers modal windows as an operator would. Each arm() queues one answer; answers are given in order,
 // each to the first modal widget that matches. An answer that finds no match in time closes whatever
@@ -73,8 +78,9 @@ public:
     // Writes a VarloXfer.ini with an [ftp] section and the given [users] lines (CR LF added).
     void writeConfig(const std::string& ftpLines, const std::string& userLines = "admin=admin\r\n") const;
 
-    // Runs the program's start-up with these arguments; null when start-up refused.
-    std::unique_ptr<Program> start(const QStringList& arguments);
+    // Runs the program's start-up with these arguments (bytes, as the system gives them); null when start-up
+    // refused.
+    std::unique_ptr<Program> start(const std::vector<std::string>& arguments);
 
 private:
     TempDir m_dir;

@@ -33,8 +33,8 @@ public:
     bool loginAccepted = true;
     std::vector<std::string> events;
 
-    void appendLog(const std::string& line) override { events.push_back("log " + line); }
-    void showNotice(const std::string& text) override { events.push_back("notice " + text); }
+    void appendLog(const DisplayText& line) override { events.push_back("log " + line.bytes()); }
+    void showNotice(const DisplayText& text) override { events.push_back("notice " + text.bytes()); }
     bool showLoginDialog() override { return loginAccepted; }
     std::string loginName() override { return name; }
     std::string loginPassword() override { return password; }

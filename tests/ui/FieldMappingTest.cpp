@@ -45,7 +45,7 @@ class FieldMappingTest : public QObject {
                                                            "PROPANE,N-PAR.,1.5,2.5\r\n"
                                                            "XYLENE,AROM.,3.0,4.0\r\n"
                                                            "CUMENE,AROM.,1.0,2.0\r\n");
-        m_program = m_folder->start({QString::fromLatin1(report)});
+        m_program = m_folder->start({report});
         if (!m_program) {
             return false;
         }
@@ -202,6 +202,15 @@ private slots:
                  e->paste();
              },
              "ABC"},
+            {"Windows characters typed", "",
+             [](QLineEdit* e) { typeText(e, QStringLiteral("\u20ac\u0160\u2013")); },
+             QStringLiteral("\u20ac\u0160\u2013")},
+            {"characters the code page has no byte for, and C1 controls, are kept out", "",
+             [](QLineEdit* e) {
+                 QApplication::clipboard()->setText(QStringLiteral("A\u4e2d\u0100\u0081\u0080B"));
+                 e->paste();
+             },
+             "AB"},
         };
         auto* targetName = child<QLineEdit>(&d, "VarloName");
         auto* targetName2 = child<QLineEdit>(&d, "VarloName2");

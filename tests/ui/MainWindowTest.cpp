@@ -24,7 +24,7 @@ private:
     std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<Program> startWithConfig() {
         m_folder->writeConfig("host=127.0.0.1\r\n");
-        return m_folder->start({QString::fromLatin1(m_folder->path("missing-report.txt"))});
+        return m_folder->start({m_folder->path("missing-report.txt")});
     }
     static QStringList Lines(QPlainTextEdit* memo) { return memo->toPlainText().split(QLatin1Char('\n')); }
 
@@ -44,7 +44,7 @@ private slots:
             const char* what;
             bool writeConfig;
             std::string ftp;
-            QStringList args;
+            std::vector<std::string> args;
             std::string message;
         };
         const std::string configPath = m_folder->path("VarloXfer.ini");
@@ -75,7 +75,7 @@ private slots:
         for (int i = 0; i < 40; ++i) {
             report += "ROW" + std::to_string(i) + ",x,1\r\n";
         }
-        auto program = m_folder->start({QString::fromLatin1(m_folder->write("report.txt", report))});
+        auto program = m_folder->start({m_folder->write("report.txt", report)});
         QVERIFY(program);
         MainWindow* form = &program->mainWindow();
         auto* memo = child<QPlainTextEdit>(form, "Memo1");
@@ -91,7 +91,7 @@ private slots:
 
     void startupTakesDefaultsAndShowsTwentyRowsForAMissingReport() {
         m_folder->write("VarloXfer.ini", "[FTP]\r\ncopyto=\r\n[Users]\r\nAdmin=pw\r\nbob=\r\n");
-        auto program = m_folder->start({QString::fromLatin1(m_folder->path("no such report.txt"))});
+        auto program = m_folder->start({m_folder->path("no such report.txt")});
         QVERIFY(program);
         MainWindow* form = &program->mainWindow();
         QCOMPARE(program->state().ftp.copyToDir, std::string());
@@ -178,7 +178,7 @@ private slots:
                      {"why?", "why?."}, {"code 7", "code 7."}, {"Login incorrect.\r\n", "Login incorrect.\r\n"},
                      {"", ""}};
         for (const auto& c : cases) {
-            QCOMPARE(errorBoxText(c.message), c.shown);
+            QCOMPARE(errorBoxText(c.message).bytes(), c.shown);
         }
         QString text, title;
         QMessageBox::Icon icon = QMessageBox::NoIcon;

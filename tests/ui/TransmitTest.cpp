@@ -45,7 +45,7 @@ private:
         m_folder->write("Fields2.txt", "BENZENE\tBZ2\r\n");
         mkdir(m_folder->path("archive").c_str(), 0755);
         std::string path = m_folder->write("report.csv", report);
-        m_program = m_folder->start({QString::fromLatin1(path)});
+        m_program = m_folder->start({path});
         QVERIFY(m_program);
         m_program->state().ftp.port = m_server->port();
         mainWindow()->show();

@@ -166,7 +166,7 @@ private:
     std::string m_configPath;
 
     std::unique_ptr<Program> start() {
-        auto program = m_folder->start({QString::fromLatin1(m_folder->path("missing-report.txt"))});
+        auto program = m_folder->start({m_folder->path("missing-report.txt")});
         if (program) {
             program->mainWindow().show();
             if (!QTest::qWaitForWindowActive(&program->mainWindow())) {
@@ -263,6 +263,17 @@ private slots:
         QCOMPARE(button(maintenance, "btnAddUser")->text(), QStringLiteral("&Add User"));
         QCOMPARE(button(maintenance, "btnDeleteUser")->text(), QStringLiteral("&Delete Selected"));
         QCOMPARE(child<QListWidget>(maintenance, "lbUsers")->selectionMode(), QAbstractItemView::SingleSelection);
+    }
+
+    // "Š" and "€" are typed as an operator types them and reach the checks as their code-page bytes.
+    void windowsCharactersAreTypedAsTheirBytes() {
+        LoginDialog d;
+        typeText(edit(&d, "edUser"), QStringLiteral("\u0160imon \u20ac"));
+        typeText(edit(&d, "Password"), QStringLiteral("\u2013\u4e2d"));
+        QCOMPARE(d.loginName(), std::string("\x8Aimon \x80"));
+        QCOMPARE(d.password(), std::string("\x96"));
+        d.setLoginName("\x9Aimon");
+        QCOMPARE(edit(&d, "edUser")->text(), QStringLiteral("\u0161imon"));
     }
 
     void loginFieldsAndFocusCarryOverBetweenShowings() {

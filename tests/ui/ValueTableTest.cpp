@@ -2,6 +2,7 @@
 #include "ui/MainWindow.h"
 #include "ui/ValueTableWidget.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QImage>
@@ -25,7 +26,7 @@ private slots:
                                                         "TOLUENE,X,12345.678,0\r\n"
                                                         "TOTAL AROMATICS,45.2,\"WT%\"\r\n"
                                                         "XYLENE,X,1 ,2\r\n");
-        auto program = folder.start({QString::fromLatin1(report)});
+        auto program = folder.start({report});
         QVERIFY(program);
         MainWindow* form = &program->mainWindow();
         auto* t = child<ValueTableWidget>(form, "ValueTable");
@@ -58,6 +59,36 @@ private slots:
         QCOMPARE(child<QLineEdit>(form, "edSampleNr")->text(), QStringLiteral("4711"));
         QCOMPARE(child<QPlainTextEdit>(form, "Memo1")->toPlainText(),
                  QStringLiteral("Bad weight[1 ] for component [XYLENE]\n"));
+    }
+
+    // Report bytes 0x80 to 0x9F are the Windows characters they stand for, in the table, the sample number and
+    // the log; the report's name in the log is read as the desktop's file names are (UTF-8 here).
+    void windowsCharactersAndFileNamesShowAsTheyAre() {
+        ProgramFolder folder;
+        folder.writeConfig("host=127.0.0.1\r\n");
+        const std::string report = folder.write("rapport-\xc3\xa9.txt", "LIMSID,12\x80\r\n"
+                                                                         "COMPONENTS\r\n"
+                                                                         "NAME,WEIGHT,VOLUME\r\n"
+                                                                         "X\x80,1,2\r\n"
+                                                                         "X,3,4\r\n"
+                                                                         "Y\x96Z,5,6\r\n"
+                                                                         "\x8AIMON,7,8\r\n");
+        auto program = folder.start({report});
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
+        auto* t = child<ValueTableWidget>(form, "ValueTable");
+        QStringList names;
+        for (int r = 1; r < t->gridRowCount() - 1; ++r) {
+            names << t->cell(0, r);
+        }
+        QCOMPARE(names, (QStringList{"C<=5_TOTAL", "C>=6_TOTAL", QStringLiteral("\u0160IMON"), "X",
+                                     QStringLiteral("X\u20ac"), QStringLiteral("Y\u2013Z")}));
+        QCOMPARE(t->cell(1, 5), QStringLiteral("1.0000"));
+        QCOMPARE(child<QLineEdit>(form, "edSampleNr")->text(), QStringLiteral("000000"));
+        const QString folderName = QFile::decodeName(QByteArray::fromStdString(folder.dir().dir()));
+        QCOMPARE(child<QPlainTextEdit>(form, "Memo1")->toPlainText(),
+                 QStringLiteral("Illegal sample# [00012\u20ac]in file ") + folderName +
+                     QStringLiteral("rapport-\u00e9.txt\n"));
     }
 
     // A selected row keeps its cells' colours: only a frame marks it, no selection fill.

@@ -29,7 +29,7 @@ private:
         return ProfileFile(placementPath()).readString("formplacement", key, "<missing>");
     }
     std::unique_ptr<Program> start() {
-        return m_folder->start({QString::fromLatin1(m_folder->path("missing-report.txt"))});
+        return m_folder->start({m_folder->path("missing-report.txt")});
     }
     std::unique_ptr<Program> startShown() {
         auto program = start();
