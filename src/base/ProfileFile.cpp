@@ -1,5 +1,6 @@
 #include "base/ProfileFile.h"
 
+#include "base/CodePage.h"
 #include "base/Error.h"
 #include "base/FileIo.h"
 #include "base/NameCollator.h"
@@ -28,9 +29,9 @@ bool isQuoted(std::string_view v) {
     return v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
 }
 
-// The same comparison as the user list, so "JOSÉ" finds the key "josé" as it finds the user.
-bool sameName(const std::string& a, const std::string& b) {
-    return NameCollator::instance().equal(a, b);
+bool sameKey(const std::string& a, const std::string& b, ProfileFile::KeyMatch match) {
+    return match == ProfileFile::KeyMatch::asUserNames ? NameCollator::instance().equal(a, b)
+                                                       : equalIgnoringCase(a, b);
 }
 
 // One line of the file, with the break that ended it so that untouched lines are written back unchanged.
@@ -112,8 +113,9 @@ struct Section {
     std::vector<Entry> entries;   // in file order
 
     // The line of the first entry of the key.
-    std::optional<size_t> find(const std::string& key) const {
-        auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return sameName(e.key, key); });
+    std::optional<size_t> find(const std::string& key, ProfileFile::KeyMatch match) const {
+        auto it =
+            std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return sameKey(e.key, key, match); });
         return it == entries.end() ? std::nullopt : std::optional<size_t>(it->line);
     }
 };
@@ -127,7 +129,7 @@ Section scanSection(const std::vector<Line>& lines, const std::string& name) {
                 section.end = i; // a later section of the same name is never looked at
                 return section;
             }
-            if (sameName(scanned.name, name)) {
+            if (equalIgnoringCase(scanned.name, name)) {
                 section.header = i;
             }
         } else if (scanned.kind == ScannedLine::Kind::Entry && section.header) {
@@ -189,23 +191,24 @@ void ProfileFile::throwUnableToWrite() const {
 }
 
 std::string ProfileFile::readString(const std::string& section, const std::string& key,
-                                    const std::string& defaultValue) const {
-    return readStringFromBytes(load(false).value_or(std::string()), section, key, defaultValue);
+                                    const std::string& defaultValue, KeyMatch match) const {
+    return readStringFromBytes(load(false).value_or(std::string()), section, key, defaultValue, match);
 }
 
 std::vector<std::string> ProfileFile::readKeys(const std::string& section) const {
     return readKeysFromBytes(load(false).value_or(std::string()), section);
 }
 
-void ProfileFile::writeString(const std::string& section, const std::string& key, const std::string& value) {
+void ProfileFile::writeString(const std::string& section, const std::string& key, const std::string& value,
+                              KeyMatch match) {
     if (isWriteProtected(m_path)) {
         throwUnableToWrite();
     }
-    store(writeStringToBytes(load(true).value_or(std::string()), section, key, value));
+    store(writeStringToBytes(load(true).value_or(std::string()), section, key, value, match));
 }
 
-void ProfileFile::deleteKey(const std::string& section, const std::string& key) {
-    std::optional<std::string> bytes = deleteKeyFromBytes(load(true).value_or(std::string()), section, key);
+void ProfileFile::deleteKey(const std::string& section, const std::string& key, KeyMatch match) {
+    std::optional<std::string> bytes = deleteKeyFromBytes(load(true).value_or(std::string()), section, key, match);
     if (!bytes) {
         return;
     }
@@ -216,9 +219,10 @@ void ProfileFile::deleteKey(const std::string& section, const std::string& key) 
 }
 
 std::string ProfileFile::readStringFromBytes(std::string_view bytes, const std::string& section,
-                                             const std::string& key, const std::string& defaultValue) {
+                                             const std::string& key, const std::string& defaultValue,
+                                             KeyMatch match) {
     std::vector<Line> lines = splitLines(bytes);
-    std::optional<size_t> at = scanSection(lines, section).find(key);
+    std::optional<size_t> at = scanSection(lines, section).find(key, match);
     if (!at) {
         return defaultValue;
     }
@@ -244,11 +248,11 @@ std::vector<std::string> ProfileFile::readKeysFromBytes(std::string_view bytes, 
 }
 
 std::string ProfileFile::writeStringToBytes(std::string_view bytes, const std::string& section,
-                                            const std::string& key, const std::string& value) {
+                                            const std::string& key, const std::string& value, KeyMatch match) {
     std::vector<Line> lines = splitLines(bytes);
     const std::string entry = key + "=" + storedValue(value);
     Section found = scanSection(lines, section);
-    if (std::optional<size_t> at = found.find(key)) {
+    if (std::optional<size_t> at = found.find(key, match)) {
         lines[*at].text = entry;
         return joinLines(lines);
     }
@@ -276,10 +280,10 @@ std::string ProfileFile::writeStringToBytes(std::string_view bytes, const std::s
 }
 
 std::optional<std::string> ProfileFile::deleteKeyFromBytes(std::string_view bytes, const std::string& section,
-                                                           const std::string& key) {
+                                                           const std::string& key, KeyMatch match) {
     std::vector<Line> lines = splitLines(bytes);
     // Only the first, the one a read finds: a later line of the same name stays, as its list entry does.
-    std::optional<size_t> at = scanSection(lines, section).find(key);
+    std::optional<size_t> at = scanSection(lines, section).find(key, match);
     if (!at) {
         return std::nullopt;
     }

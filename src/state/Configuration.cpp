@@ -13,7 +13,7 @@ FtpSettings readFtpSettings(const ProfileFile& config) {
 std::vector<std::string> readUserEntries(const ProfileFile& config) {
     std::vector<std::string> entries;
     for (const std::string& key : config.readKeys("users")) {
-        entries.push_back(key + "=" + config.readString("users", key, ""));
+        entries.push_back(key + "=" + config.readString("users", key, "", ProfileFile::KeyMatch::asUserNames));
     }
     return entries;
 }

@@ -14,7 +14,7 @@ bool addUser(std::vector<std::string>& userList, ProfileFile& config, const std:
         return false;
     }
     // The file first: when it cannot be written, the list must not show a user the file does not hold.
-    config.writeString(UsersSection, name, name);
+    config.writeString(UsersSection, name, name, ProfileFile::KeyMatch::asUserNames);
     userList.push_back(name + "=" + name);
     if (journal != nullptr) {
         journal->record(userEvent(JournalKind::UserAdded, AdministratorName, name));
@@ -28,7 +28,7 @@ bool deleteUser(std::vector<std::string>& userList, ProfileFile& config, const s
         op.showNotice(DeleteAdministratorMessage);
         return false;
     }
-    config.deleteKey(UsersSection, name);
+    config.deleteKey(UsersSection, name, ProfileFile::KeyMatch::asUserNames);
     if (std::optional<size_t> index = findUser(userList, name)) {
         userList.erase(userList.begin() + static_cast<std::ptrdiff_t>(*index));
     }
@@ -53,7 +53,7 @@ bool checkNewPassword(const std::string& newPassword, const std::string& confirm
 
 void setUserPassword(std::vector<std::string>& userList, ProfileFile& config, const std::string& typedName,
                      const std::string& newPassword, Journal* journal) {
-    config.writeString(UsersSection, typedName, newPassword);
+    config.writeString(UsersSection, typedName, newPassword, ProfileFile::KeyMatch::asUserNames);
     const std::string entry = typedName + "=" + newPassword;
     if (std::optional<size_t> index = findUser(userList, typedName)) {
         userList[*index] = entry;

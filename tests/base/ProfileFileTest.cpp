@@ -1,5 +1,6 @@
 #include "state/Configuration.h"
 #include "base/Error.h"
+#include "base/NameCollator.h"
 #include "base/ProfileFile.h"
 #include "support/DiskFault.h"
 #include "support/TempDir.h"
@@ -10,6 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -294,6 +297,32 @@ TEST(ProfileFile, HostileFilesReadAndWriteOnlyTheirOwnLine) {
         EXPECT_EQ(ini.readString(c.section, c.key, "d"), "new");
         EXPECT_TRUE(dir.read("a.ini") == c.after);
     }
+// Run a second time under a Turkish locale (the test profile_names_under_a_turkish_locale), where the user's
+// collation does not pair "I" with "i": section and key names must still match, while [users] keys keep the
+// login's rule.
+TEST(ProfileFileInAnyLocale, SectionAndKeyNamesIgnoreCaseWhateverTheLocale) {
+    const NameCollator& users = NameCollator::instance();
+    if (NameCollator::localeFromEnvironment() == "tr_TR") {
+        if (std::setlocale(LC_ALL, "") == nullptr) {
+            GTEST_SKIP() << "the locale " << std::getenv("LC_ALL") << " is not available: localedef could not "
+                         << "build it into the build folder";
+        }
+        EXPECT_FALSE(users.equal("FILENAME", "filename")); // the trap this test is about
+    }
+    TempDir dir;
+    const std::string path = dir.write("VarloXfer.ini", "[FTP]\r\nFILENAME=REMOTE.DAT\r\nCOPYTO=ARCHIVE\r\n"
+                                                         "[USERS]\r\nIVAN=pw\r\n");
+    ProfileFile config(path);
+    ASSERT_TRUE(config.sectionHasKeys("ftp"));
+    const FtpSettings ftp = readFtpSettings(config);
+    EXPECT_EQ(ftp.remoteFileName, "REMOTE.DAT");
+    EXPECT_EQ(ftp.copyToDir, "ARCHIVE");
+    EXPECT_EQ(readUserEntries(config), std::vector<std::string>{"IVAN=pw"});
+
+    config.writeString("Ftp", "FileName", "OTHER.DAT");
+    config.writeString("users", "ivan", "new", ProfileFile::KeyMatch::asUserNames);
+    const std::string userLine = users.equal("IVAN", "ivan") ? "ivan=new\r\n" : "IVAN=pw\r\nivan=new\r\n";
+    EXPECT_EQ(dir.read("VarloXfer.ini"), "[FTP]\r\nFileName=OTHER.DAT\r\nCOPYTO=ARCHIVE\r\n[USERS]\r\n" + userLine);
 }
 
 TEST(Configuration, FtpDefaultsApplyOnlyToAbsentKeys) {
