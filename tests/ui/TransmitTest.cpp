@@ -260,6 +260,27 @@ private slots:
         m_program->state().ftp.port = m_server->port();
     }
 
+    // A copy that fails after the upload: its line follows "Transfer OK" and names the file by its full path, as
+    // a relative report path or copyto resolves against the working folder; the button is enabled again.
+    void aFailedArchiveCopyIsLoggedAfterTransferOk() {
+        start();
+        const QString workingFolder = QDir::currentPath();
+        m_program->state().ftp.copyToDir = "no-such-archive";
+        transmit("op", "secret");
+        QCOMPARE(log(), (QStringList{"Transfer OK", "Cannot create file \"" + workingFolder +
+                                                        "/no-such-archive/123456.csv\". No such file or directory"}));
+        QVERIFY(transmitButton()->isEnabled());
+
+        m_program->state().ftp.copyToDir = m_folder->path("archive");
+        m_program->state().currentSample->reportFileName = "./no-such-report.csv";
+        transmit("op", "secret");
+        QCOMPARE(log().mid(2), (QStringList{"Transfer OK", "Cannot open file \"" + workingFolder +
+                                                               "/no-such-report.csv\". No such file or directory"}));
+        QVERIFY(transmitButton()->isEnabled());
+        QVERIFY(QDir(QString::fromStdString(m_folder->path("archive"))).isEmpty());
+        QCOMPARE(m_server->readStored("VAA5559A.DAT"), std::string(Records));
+    }
+
     void anUnwritableTransferFileIsReportedAndNothingIsSent() {
         start();
         mkdir(m_folder->path("varlodata.dat").c_str(), 0755);
