@@ -45,13 +45,14 @@ int openForReading(const std::string& path) {
     return fd;
 }
 
-std::string portArgument(const std::string& address, int port) {
-    std::string text = address;
-    std::replace(text.begin(), text.end(), '.', ',');
-    return text + "," + std::to_string(port / 256) + "," + std::to_string(port % 256);
-}
 
 } // namespace
+
+std::string portCommand(const std::string& address, int port) {
+    std::string text = address;
+    std::replace(text.begin(), text.end(), '.', ',');
+    return "PORT " + text + "," + std::to_string(port / 256) + "," + std::to_string(port % 256);
+}
 
 void FtpClient::applySettings(const FtpSettings& settings) {
     host = settings.host;
@@ -87,7 +88,7 @@ void FtpClient::upload(const std::string& localPath, const std::string& remoteNa
         data.sendTimeout = sendTimeout;
         try {
             data.listen();
-            sendCommand("PORT " + portArgument(data.localAddress(), data.localPort()), std::vector<int>{200});
+            sendCommand(portCommand(data.localAddress(), data.localPort()), std::vector<int>{200});
             sendCommand(storeCommand, std::vector<int>{125, 150});
             data.accept();
             data.writeStream(file.get());

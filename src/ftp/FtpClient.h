@@ -6,6 +6,9 @@
 
 #include <string>
 
+// "PORT a,b,c,d,p1,p2" for a data endpoint: the dotted address with commas, then the port's high and low byte.
+std::string portCommand(const std::string& address, int port);
+
 class FtpClient : public TcpConnection {
 public:
     FtpClient() = default;

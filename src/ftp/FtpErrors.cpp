@@ -131,3 +131,7 @@ int wsaNumberFromLookupError(int lookupError, int error) {
         return 11003;
     }
 }
+
+bool sendFailureClosesConnection(int number) {
+    return number == Wsa::Shutdown || number == Wsa::ConnectionAborted || number == Wsa::ConnectionReset;
+}

@@ -88,5 +88,9 @@ int wsaNumberFromErrno(int error);
 // The Windows Sockets number for a getaddrinfo() failure (errno is consulted for EAI_SYSTEM).
 int wsaNumberFromLookupError(int lookupError, int error);
 
+// True for a send failure after which the connection is gone and its socket is closed (10053, 10054, 10058);
+// any other failure leaves the connection open.
+bool sendFailureClosesConnection(int number);
+
 // The operator's text for a Windows Sockets number; empty for numbers without one.
 std::string socketErrorText(int number);

@@ -18,6 +18,13 @@ SocketEndpoint endpointOf(const sockaddr_in& address) {
 
 } // namespace
 
+void throwBindError(int error) {
+    if (error == EADDRINUSE) {
+        throw BindFailed();
+    }
+    throw SocketError(wsaNumberFromErrno(error));
+}
+
 int openBoundSocket(in_addr_t address, int extraTypeFlags) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | extraTypeFlags, 0);
     if (fd < 0) {
@@ -30,10 +37,7 @@ int openBoundSocket(in_addr_t address, int extraTypeFlags) {
     if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
         int error = errno;
         close(fd);
-        if (error == EADDRINUSE) {
-            throw BindFailed();
-        }
-        throw SocketError(wsaNumberFromErrno(error));
+        throwBindError(error);
     }
     return fd;
 }

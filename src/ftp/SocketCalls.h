@@ -16,6 +16,9 @@ struct SocketEndpoint {
 // in use, or SocketError; the socket is closed again on failure.
 int openBoundSocket(in_addr_t address, int extraTypeFlags = 0);
 
+// The error for a failed bind: BindFailed when the address and port are in use, else SocketError.
+[[noreturn]] void throwBindError(int error);
+
 // The socket's own end and its peer's. Throw SocketError.
 SocketEndpoint localEndpoint(int fd);
 SocketEndpoint peerEndpoint(int fd);

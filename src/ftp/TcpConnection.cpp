@@ -47,10 +47,7 @@ std::optional<in_addr_t> parseDottedQuad(const std::string& host) {
 }
 
 in_addr_t resolveHost(const std::string& host) {
-    if (equalIgnoringAsciiCase(host, "localhost")) {
-        return htonl(INADDR_LOOPBACK);
-    }
-    if (auto address = parseDottedQuad(host)) {
+    if (auto address = addressWithoutLookUp(host)) {
         return *address;
     }
     addrinfo hints{};
@@ -94,6 +91,13 @@ bool waitFor(int fd, short events, int timeoutMs, bool* failed = nullptr) {
 }
 
 } // namespace
+
+std::optional<in_addr_t> addressWithoutLookUp(const std::string& host) {
+    if (equalIgnoringAsciiCase(host, "localhost")) {
+        return htonl(INADDR_LOOPBACK);
+    }
+    return parseDottedQuad(host);
+}
 
 TcpConnection::~TcpConnection() {
     if (m_fd >= 0) {
@@ -266,7 +270,7 @@ void TcpConnection::sendBlock(const char* data, size_t size) {
             continue;
         }
         int number = wsaNumberFromErrno(errno);
-        if (number == Wsa::Shutdown || number == Wsa::ConnectionAborted || number == Wsa::ConnectionReset) {
+        if (sendFailureClosesConnection(number)) {
             closeAfterFailure();
         }
         throw SocketError(number);

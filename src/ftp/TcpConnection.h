@@ -3,11 +3,18 @@
 
 #include "ftp/FtpReply.h"
 
+#include <netinet/in.h>
+
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+// The address of a host that needs no look-up, in network order: "localhost" in any letter case (127.0.0.1), or
+// four dot-separated whole numbers from 0 to 255. Nothing for any other host, which is looked up as a name:
+// "1.2.3.256", "1.2.3" and the empty host among them.
+std::optional<in_addr_t> addressWithoutLookUp(const std::string& host);
 
 class TcpConnection {
 public:

@@ -347,6 +347,22 @@ TEST_F(FtpClientTest, AStalledDataConnectionEndsAfterSendTimeoutWithAReset) {
     EXPECT_LT(server.data().size(), size_t{64} << 20);
 }
 
+// The whole PORT command: the address with commas, then the port's high byte (0 below 256) and low byte.
+TEST(FtpClientPortCommand, NamesTheAddressAndBothBytesOfThePort) {
+    const struct {
+        const char* address;
+        int port;
+        const char* command;
+    } cases[] = {
+        {"127.0.0.1", 200, "PORT 127,0,0,1,0,200"},   {"127.0.0.1", 0, "PORT 127,0,0,1,0,0"},
+        {"127.0.0.1", 256, "PORT 127,0,0,1,1,0"},     {"10.1.2.3", 5000, "PORT 10,1,2,3,19,136"},
+        {"127.0.0.1", 65535, "PORT 127,0,0,1,255,255"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(portCommand(c.address, c.port), c.command);
+    }
+}
+
 TEST_F(FtpClientTest, AMissingLocalFileSendsNoCommand) {
     ScriptedFtpServer server;
     answerLogin(server);

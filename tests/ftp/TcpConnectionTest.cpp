@@ -1,6 +1,7 @@
 #include "ftp/TcpConnection.h"
 
 #include "ftp/FtpErrors.h"
+#include "ftp/SocketCalls.h"
 #include "support/ScriptedFtpServer.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,9 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -247,6 +250,123 @@ TEST(TcpConnectionTest, LocalhostInAnyCaseAndDottedAddressesConnectWithoutLookUp
     EXPECT_EQ(server.finish(), "");
 }
 
+TEST(TcpConnectionTest, OnlyLocalhostAndFourNumbersUpTo255AreUsedWithoutLookUp) {
+    const struct {
+        const char* host;
+        const char* address; // nullptr: looked up as a name
+    } cases[] = {
+        {"LOCALHOST", "127.0.0.1"}, {"LocalHost", "127.0.0.1"}, {"10.1.2.3", "10.1.2.3"},
+        {"0.0.0.0", "0.0.0.0"},     {"255.255.255.255", "255.255.255.255"},
+        {"1.2.3.256", nullptr},     {"1.2.3", nullptr}, {"", nullptr}, {"1.2.3.4.5", nullptr},
+        {"1..2.3", nullptr},        {" 1.2.3.4", nullptr}, {"1.2.3.-4", nullptr}, {"localhost.", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::optional<in_addr_t> address = addressWithoutLookUp(c.host);
+        ASSERT_EQ(address.has_value(), c.address != nullptr) << "[" << c.host << "]";
+        if (address) {
+            in_addr shown{*address};
+            EXPECT_STREQ(inet_ntoa(shown), c.address);
+        }
+    }
+}
+
+// Names that are no address go to the look-up, which refuses them: 11001, and the connection is Shut.
+TEST(TcpConnectionTest, AnUnknownHostIsSocketError11001) {
+    for (const char* host : {"no-such-host.invalid", "1.2.3.256", ""}) {
+        SCOPED_TRACE(host);
+        TcpConnection connection;
+        connection.host = host;
+        try {
+            connection.connect();
+            ADD_FAILURE() << "connected";
+        } catch (const SocketError& e) {
+            if (e.number() == 11002) {
+                GTEST_SKIP() << "no name service answers on this machine";
+            }
+            EXPECT_EQ(e.number(), 11001);
+            EXPECT_EQ(std::string(e.what()), "Socket Error # 11001\r\nHost not found.");
+        }
+        EXPECT_EQ(connection.connectionState(), TcpConnection::State::Shut);
+    }
+}
+
+// A bind to an address this machine does not have is a socket error, not BindFailed; no packet leaves the machine.
+TEST(TcpConnectionTest, ABindFailureIsASocketErrorWithItsNumber) {
+    EXPECT_EQ(messageOf<SocketError>([] { openBoundSocket(inet_addr("192.0.2.1")); }),
+              "Socket Error # 10049\r\nCannot assign requested address.");
+}
+
+// A peer that resets the connection: the send fails with 10054 and closes the socket. A peer that only stops
+// taking data: the send times out with 10060 and the connection stays open.
+TEST(TcpConnectionTest, ASendFailureClosesTheConnectionOnlyWhenItIsGone) {
+    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 2), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    TcpConnection reset;
+    reset.host = "127.0.0.1";
+    reset.port = ntohs(address.sin_port);
+    reset.connect();
+    int peer = accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    linger abort{1, 0};
+    setsockopt(peer, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    close(peer); // sends a reset
+    int number = 0;
+    for (int i = 0; i < 200 && number == 0; ++i) {
+        try {
+            reset.writeLine("NOOP");
+            usleep(10000);
+        } catch (const SocketError& e) {
+            number = e.number();
+        }
+    }
+    EXPECT_EQ(number, 10054);
+    EXPECT_EQ(reset.connectionState(), TcpConnection::State::Shut);
+
+    TcpConnection stalled;
+    stalled.host = "127.0.0.1";
+    stalled.port = ntohs(address.sin_port);
+    stalled.sendTimeout = 300;
+    stalled.connect();
+    int silent = accept(listener, nullptr, nullptr); // never reads
+    ASSERT_GE(silent, 0);
+    EXPECT_EQ(messageOf<SocketError>([&] { stalled.writeLine(std::string(64 << 20, 'x')); }),
+              "Socket Error # 10060\r\nConnection timed out.");
+    EXPECT_TRUE(stalled.isConnected());
+    stalled.disconnect();
+    close(silent);
+    close(listener);
+}
+
+// A file that ends before the size it claims (a system file that says 4096 bytes and holds a few) fails with
+// "No data to read." once its bytes are sent; the connection stays open.
+TEST(TcpConnectionTest, AFileShorterThanItsSizeEndsWithNoDataToRead) {
+    const char* path = "/sys/devices/system/cpu/online";
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0 || info.st_size <= 64) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        GTEST_SKIP() << path << " is not a file that claims more than it holds here";
+    }
+    ScriptedFtpServer server;
+    server.start();
+    TcpConnection connection;
+    open(connection, server);
+    EXPECT_EQ(messageOf<NoDataToRead>([&] { connection.writeStream(fd); }), "No data to read.");
+    EXPECT_TRUE(connection.isConnected());
+    close(fd);
+    connection.disconnect();
+    EXPECT_EQ(server.finish(), "");
+}
+
 TEST(TcpConnectionTest, ConnectStateRules) {
     ScriptedFtpServer server;
     server.reply("220 hello");
@@ -324,12 +444,15 @@ TEST(TcpConnectionTest, SocketErrorMessagesUseWindowsSocketsNumbers) {
         int error;
         int number;
         std::string message;
+        bool sendCloses = false; // a send failing so has lost the connection, and its socket is closed
     } fromErrno[] = {
         {ECONNREFUSED, 10061, "Socket Error # 10061\r\nConnection refused."},
         {ETIMEDOUT, 10060, "Socket Error # 10060\r\nConnection timed out."},
-        {ECONNRESET, 10054, "Socket Error # 10054\r\nConnection reset by peer."},
-        {EPIPE, 10054, "Socket Error # 10054\r\nConnection reset by peer."},
-        {ECONNABORTED, 10053, "Socket Error # 10053\r\nSoftware caused connection abort."},
+        {ECONNRESET, 10054, "Socket Error # 10054\r\nConnection reset by peer.", true},
+        {EPIPE, 10054, "Socket Error # 10054\r\nConnection reset by peer.", true},
+        {ECONNABORTED, 10053, "Socket Error # 10053\r\nSoftware caused connection abort.", true},
+        {ESHUTDOWN, 10058, "Socket Error # 10058\r\nCannot send or receive after socket is closed.", true},
+        {ENOBUFS, 10055, "Socket Error # 10055\r\nNo buffer space available."},
         {ENETUNREACH, 10051, "Socket Error # 10051\r\nNetwork is unreachable."},
         {EHOSTUNREACH, 10065, "Socket Error # 10065\r\nNo route to host."},
         {EADDRINUSE, 10048, "Socket Error # 10048\r\nAddress already in use."},
@@ -340,7 +463,24 @@ TEST(TcpConnectionTest, SocketErrorMessagesUseWindowsSocketsNumbers) {
     for (const auto& c : fromErrno) {
         EXPECT_EQ(wsaNumberFromErrno(c.error), c.number);
         EXPECT_EQ(std::string(SocketError(c.number).what()), c.message);
+        EXPECT_EQ(sendFailureClosesConnection(c.number), c.sendCloses) << c.number;
     }
+    // The failures that carry no number.
+    const struct {
+        std::string message;
+        std::string expected;
+    } fixed[] = {
+        {NoDataToRead().what(), "No data to read."},
+        {SocketClosed().what(), "Disconnected."},
+        {BindFailed().what(), "Could not bind socket. Address and port are already in use."},
+    };
+    for (const auto& c : fixed) {
+        EXPECT_EQ(c.message, c.expected);
+    }
+    // A bind fails as BindFailed only when the address and port are in use.
+    EXPECT_EQ(messageOf<BindFailed>([] { throwBindError(EADDRINUSE); }),
+              "Could not bind socket. Address and port are already in use.");
+    EXPECT_EQ(messageOf<SocketError>([] { throwBindError(EACCES); }), "Socket Error # 10013\r\nAccess denied.");
     EXPECT_EQ(wsaNumberFromLookupError(EAI_NONAME, 0), 11001);
     EXPECT_EQ(std::string(SocketError(11001).what()), "Socket Error # 11001\r\nHost not found.");
     EXPECT_EQ(wsaNumberFromLookupError(EAI_AGAIN, 0), 11002);
