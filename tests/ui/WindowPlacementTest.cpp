@@ -1,12 +1,15 @@
-// The main window's placement across runs, on the offscreen platform (an 800 x 800 screen at 96 pixels per inch).
+// The main window's placement across runs, on whatever screen the tests run on: the offscreen platform's
+// 800 x 800, or an X server's. Screen sizes, pixels per inch and the desktop's size are taken from that screen.
 //
-// The offscreen platform draws a 2-pixel frame, not the 4-pixel borders and 19-pixel caption that stored sizes
-// assume. So the tests compare the window's frame position (pos()) and its client size (size()) with what the
-// stored outer rectangle means: the design's outer 596 x 602 at (688, 324) is a client area of 588 x 575.
+// Platforms draw frames of their own (the offscreen platform 2 pixels, X without a window manager none), not the
+// 4-pixel borders and 19-pixel caption that stored sizes assume. So the tests compare the window's frame
+// position (pos()) and its client size (size()) with what the stored outer rectangle means: the design's outer
+// 596 x 602 at (688, 324) is a client area of 588 x 575.
 #include "base/ProfileFile.h"
 #include "support/UiTestSupport.h"
 #include "ui/MainWindow.h"
 
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -19,6 +22,19 @@ class WindowPlacementTest : public QObject {
 
 private:
     std::unique_ptr<ProgramFolder> m_folder;
+
+    static QScreen* screen() { return QGuiApplication::primaryScreen(); }
+    // The key suffix of the screen the test runs on, e.g. "(800x800)".
+    static std::string screenSuffix() {
+        const QSize size = screen()->geometry().size();
+        return "(" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ")";
+    }
+    static int pixelsPerInch() { return qRound(screen()->logicalDotsPerInchY()); }
+    // A restored window is no larger than this.
+    static QSize desktop() { return screen()->virtualGeometry().size(); }
+    // Where the platform places a maximised window itself, its frame covers the work area; under X the window
+    // manager decides (and without one nothing moves), so there only the state counts.
+    static bool platformMaximisesItself() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
 
     std::string placementPath() const { return m_folder->path("config/vurirazev.ini"); }
     void writePlacement(const std::string& lines) const {
@@ -76,10 +92,10 @@ private slots:
                                      "FormVersion=0\r\n"
                                      "Flags=0\r\n"
                                      "ShowCmd=1\r\n"
-                                     "PixelsPerInch=96\r\n"
-                                     "MinMaxPos(800x800)=-1,-1,-4,-4\r\n"
+                                     "PixelsPerInch=" + std::to_string(pixelsPerInch()) + "\r\n"
+                                     "MinMaxPos" + screenSuffix() + "=-1,-1,-4,-4\r\n"
                                      "MinMaxPos=-1,-1,-4,-4\r\n"
-                                     "NormPos(800x800)=688,324,1284,926\r\n"
+                                     "NormPos" + screenSuffix() + "=688,324,1284,926\r\n"
                                      "NormPos=688,324,1284,926\r\n"
                                      "Visible=0\r\n";
         QCOMPARE(TempDir::readFile(placementPath()), expected);
@@ -98,7 +114,10 @@ private slots:
         QCOMPARE(form->pos(), QPoint(40, 30));
         QCOMPARE(form->size(), QSize(392, 473));
         form->showMaximized();
-        QTRY_COMPARE(form->frameGeometry(), QRect(0, 0, 800, 800));
+        QVERIFY(form->isMaximized());
+        if (platformMaximisesItself()) {
+            QTRY_COMPARE(form->frameGeometry(), screen()->availableGeometry());
+        }
         closeAndDestroy(program);
         QCOMPARE(key("ShowCmd"), "3");
         QCOMPARE(key("NormPos"), "40,30,440,530");
@@ -107,7 +126,9 @@ private slots:
         QVERIFY(program);
         form = &program->mainWindow();
         QVERIFY(form->isMaximized());
-        QTRY_COMPARE(form->frameGeometry(), QRect(0, 0, 800, 800));
+        if (platformMaximisesItself()) {
+            QTRY_COMPARE(form->frameGeometry(), screen()->availableGeometry());
+        }
         form->showNormal(); // back to the saved normal rectangle
         QTRY_COMPARE(form->pos(), QPoint(40, 30));
         QCOMPARE(form->size(), QSize(392, 473));
@@ -147,21 +168,25 @@ private slots:
     }
 
     void anotherScreenSizeUsesTheBareKeys() {
-        writePlacement("NormPos(1024x768)=10,10,300,300\r\nNormPos=100,120,500,620\r\n"
-                       "MinMaxPos(1024x768)=1,1,1,1\r\nMinMaxPos=-1,-1,-4,-4\r\n");
+        const QSize size = screen()->geometry().size();
+        const std::string other =
+            "(" + std::to_string(size.width() + 224) + "x" + std::to_string(size.height() + 32) + ")";
+        writePlacement("NormPos" + other + "=10,10,300,300\r\nNormPos=100,120,500,620\r\n"
+                       "MinMaxPos" + other + "=1,1,1,1\r\nMinMaxPos=-1,-1,-4,-4\r\n");
         auto program = startShown();
         QVERIFY(program);
         MainWindow* form = &program->mainWindow();
         QCOMPARE(form->pos(), QPoint(100, 120));
         QCOMPARE(form->size(), QSize(392, 473));
         closeAndDestroy(program);
-        QCOMPARE(key("NormPos(1024x768)"), "10,10,300,300");
-        QCOMPARE(key("NormPos(800x800)"), "100,120,500,620");
+        QCOMPARE(key("NormPos" + other), "10,10,300,300");
+        QCOMPARE(key("NormPos" + screenSuffix()), "100,120,500,620");
         QCOMPARE(key("NormPos"), "100,120,500,620");
     }
 
     void otherPixelsPerInchRestoresTheStateOnly() {
-        writePlacement("PixelsPerInch=120\r\nShowCmd=3\r\nNormPos=100,120,500,620\r\n");
+        writePlacement("PixelsPerInch=" + std::to_string(pixelsPerInch() + 24) +
+                       "\r\nShowCmd=3\r\nNormPos=100,120,500,620\r\n");
         auto program = startShown();
         QVERIFY(program);
         MainWindow* form = &program->mainWindow();
@@ -170,7 +195,7 @@ private slots:
         QTRY_COMPARE(form->pos(), QPoint(688, 324));
         QCOMPARE(form->size(), QSize(588, 575));
         closeAndDestroy(program);
-        QCOMPARE(key("PixelsPerInch"), "96");
+        QCOMPARE(key("PixelsPerInch"), std::to_string(pixelsPerInch()));
         QCOMPARE(key("NormPos"), "688,324,1284,926");
     }
 
@@ -186,10 +211,11 @@ private slots:
         QTest::newRow("hexadecimal") << "0x10,0x20,0x210,0x220" << QPoint(16, 32) << QSize(504, 485);
         QTest::newRow("off every screen") << "-5000,-5000,-4500,-4500" << QPoint(0, 0) << QSize(492, 473);
         // No larger than the desktop, whatever the numbers.
-        QTest::newRow("huge size") << "0,0,2147483647,2147483647" << QPoint(0, 0) << QSize(800, 800);
+        QTest::newRow("huge size") << "0,0,2147483647,2147483647" << QPoint(0, 0) << desktop();
         QTest::newRow("whole integer range")
-            << "-2147483648,-2147483648,2147483647,2147483647" << QPoint(0, 0) << QSize(800, 800);
-        QTest::newRow("far left edge") << "-2000000000,100,2000000000,200" << QPoint(0, 100) << QSize(800, 73);
+            << "-2147483648,-2147483648,2147483647,2147483647" << QPoint(0, 0) << desktop();
+        QTest::newRow("far left edge") << "-2000000000,100,2000000000,200" << QPoint(0, 100)
+                                       << QSize(desktop().width(), 73);
     }
     void normPosTexts() {
         QFETCH(QString, text);
