@@ -17,10 +17,10 @@ namespace {
 // Log lines are checked, notices must never come from the reader.
 class CheckingOperator : public Operator {
 public:
-    void appendLog(const std::string& line) override {
-        fuzzCheck(line.find('\n') == std::string::npos, "a log line holds no line break");
+    void appendLog(const DisplayText& line) override {
+        fuzzCheck(line.bytes().find('\n') == std::string::npos, "a log line holds no line break");
     }
-    void showNotice(const std::string&) override { fuzzCheck(false, "the report reader shows no notice"); }
+    void showNotice(const DisplayText&) override { fuzzCheck(false, "the report reader shows no notice"); }
 };
 
 } // namespace

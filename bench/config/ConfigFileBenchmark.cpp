@@ -19,8 +19,8 @@ namespace {
 
 class QuietOperator : public Operator {
 public:
-    void appendLog(const std::string&) override {}
-    void showNotice(const std::string&) override {}
+    void appendLog(const DisplayText&) override {}
+    void showNotice(const DisplayText&) override {}
 };
 
 // One temporary folder for the run, removed with its files at exit.

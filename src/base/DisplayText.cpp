@@ -1,5 +1,12 @@
 #include "base/DisplayText.h"
 
+DisplayText& DisplayText::appendText(const DisplayText& other) {
+    for (const Piece& piece : other.m_pieces) {
+        add(piece.bytes, piece.encoding);
+    }
+    return *this;
+}
+
 std::string DisplayText::bytes() const {
     std::string all;
     for (const Piece& piece : m_pieces) {

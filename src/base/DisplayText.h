@@ -27,6 +27,8 @@ public:
     DisplayText& appendFileName(std::string_view name) { return add(name, Encoding::locale); }
     // A text of the system's, such as the reason strerror gives.
     DisplayText& appendSystemText(std::string_view text) { return add(text, Encoding::locale); }
+    // Another text's pieces, each keeping its encoding.
+    DisplayText& appendText(const DisplayText& other);
 
     const std::vector<Piece>& pieces() const { return m_pieces; }
     // All pieces' bytes in order, as a log recorder or an error's what() has them.

@@ -156,17 +156,22 @@ std::optional<PreviewWarning> checkArchiveCopy(const std::string& copyToDir, con
     if (!archive || stat(archive->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return std::nullopt;
     }
-    std::string comparison;
+    DisplayText comparison;
     try {
         comparison = readWholeFile(*archive) == readWholeFile(reportPath) ? "is byte-identical to this report"
                                                                             : "differs from this report";
+    } catch (const Error& e) {
+        comparison = DisplayText("could not be compared with this report: ").appendText(e.displayText());
     } catch (const std::exception& e) {
         comparison = std::string("could not be compared with this report: ") + e.what();
     }
     PreviewWarning warning;
     warning.kind = PreviewWarningKind::alreadyTransmitted;
-    warning.text = "Already transmitted? " + *archive + " was written " + localTimeText(st.st_mtim.tv_sec) + " and " +
-                   comparison + "; Transmit would replace it.";
+    warning.text = DisplayText("Already transmitted? ");
+    warning.text.appendFileName(*archive)
+        .append(" was written " + localTimeText(st.st_mtim.tv_sec) + " and ")
+        .appendText(comparison)
+        .append("; Transmit would replace it.");
     return warning;
 }
 

@@ -1,6 +1,8 @@
 // One warning of the transmit preview, with the value-table rows it concerns.
 #pragma once
 
+#include "base/DisplayText.h"
+
 #include <string>
 #include <vector>
 
@@ -17,7 +19,7 @@ enum class PreviewWarningKind {
 
 struct PreviewWarning {
     PreviewWarningKind kind = PreviewWarningKind::emptyTransmission;
-    std::string text; // one line of 8-bit text
+    DisplayText text; // one line; file names in it are pieces of their own
     // Component names as the value table shows them, the one to select first; may name components
     // that the table does not hold (mapped but absent).
     std::vector<std::string> rows;

@@ -111,12 +111,12 @@ TransmitPreview buildTransmitPreview(const PreviewInputs& in) {
                                   ? "Transmit would upload an empty file"
                                   : "Transmit would upload " + plural(made.records.size(), "record", "records");
         if (in.copyToDir.empty()) {
-            preview.verdictText += " and make no archive copy (copyto is empty).";
+            preview.verdictText.append(" and make no archive copy (copyto is empty).");
         } else if (auto archive = archiveFileName(in.copyToDir, in.sampleNumberText)) {
-            preview.verdictText += " and copy the report to " + *archive + ".";
+            preview.verdictText.append(" and copy the report to ").appendFileName(*archive).append(".");
         } else {
-            preview.verdictText += " and make no archive copy: the sample number [" + in.sampleNumberText +
-                                   "] cannot be used as a file name.";
+            preview.verdictText.append(" and make no archive copy: the sample number [" + in.sampleNumberText +
+                                       "] cannot be used as a file name.");
         }
     }
 

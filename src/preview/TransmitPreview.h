@@ -1,6 +1,8 @@
 // What Transmit would write and do for the loaded sample, worked out without sending or writing anything.
 #pragma once
 
+#include "base/DisplayText.h"
+
 #include "preview/PreviewWarning.h"
 
 #include <cstddef>
@@ -50,7 +52,7 @@ struct TransmitPreview {
     // Transmit's own message for a verdict other than upload (the refusal line for valueRefused).
     std::string transmitMessage;
     // One sentence for the operator: what Transmit would do.
-    std::string verdictText;
+    DisplayText verdictText;
     // The transfer file's bytes, exactly as Transmit would write them with PreviewOperatorTag as tag.
     std::string fileBytes;
     std::vector<PreviewRecord> records;

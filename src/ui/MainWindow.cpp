@@ -243,7 +243,7 @@ void MainWindow::createDialogs() {
     m_userMaintenanceDialog = new UserMaintenanceDialog(m_state, *this, m_ftpClient, this);
     m_previewDialog = new PreviewDialog(this);
     m_previewDialog->setRowSelector(
-        [this](const std::string& name) { return m_valueTable->selectRowNamed(QString::fromLatin1(name)); });
+        [this](const std::string& name) { return m_valueTable->selectRowNamed(fromCodePage(name)); });
 }
 
 void MainWindow::showNotice(const DisplayText& text) {

@@ -1,5 +1,7 @@
 #include "ui/PreviewDialog.h"
 
+#include "ui/CodePageText.h"
+
 #include "preview/RecordsFile.h"
 #include "report/ValueTableRows.h"
 #include "ui/DialogControls.h"
@@ -21,9 +23,13 @@
 
 namespace {
 
-// The one place where the dialog turns the core's 8-bit text into screen text.
+// The core's code-page text as screen text.
 QString text(const std::string& bytes) {
-    return QString::fromLatin1(bytes);
+    return fromCodePage(bytes);
+}
+
+QString text(const DisplayText& message) {
+    return displayString(message);
 }
 
 QString kindText(char kind) {
@@ -211,7 +217,7 @@ void PreviewDialog::warningClicked(QListWidgetItem* item) {
     }
     // The first row the value table holds: a mapped but absent component has none.
     for (const QString& name : item->data(Qt::UserRole).toStringList()) {
-        if (m_selectRow(name.toLatin1().toStdString())) {
+        if (m_selectRow(toCodePage(name))) {
             return;
         }
     }

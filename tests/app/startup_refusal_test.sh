@@ -61,18 +61,35 @@ run_case() { # name, config contents or "-" for none, arguments...
     fi
 }
 
-# The one argument names a report that is a named pipe in the working folder: writing into it ends only when the
-# program opens it, which shows that the program took that very name, byte for byte, as its report. Then the
+# Waits until the file is opened, watching it with inotify (through Python's ctypes, so nothing more is needed);
+# exit code 0 when it was opened within the time. The name is taken as bytes, whatever the locale.
+watch_open() { # file, seconds, ready-marker
+    /usr/bin/python3 - "$@" <<'PYTHON'
+import ctypes, os, select, sys
+libc = ctypes.CDLL(None, use_errno=True)
+IN_OPEN = 0x20
+fd = libc.inotify_init1(0)
+if fd < 0 or libc.inotify_add_watch(fd, os.fsencode(sys.argv[1]), IN_OPEN) < 0:
+    sys.exit(2)
+open(sys.argv[3], "w").close()
+ready, _, _ = select.select([fd], [], [], float(sys.argv[2]))
+sys.exit(0 if ready and int.from_bytes(os.read(fd, 4096)[4:8], "little") & IN_OPEN else 1)
+PYTHON
+}
+
+# The one argument names a report in the working folder; that very file, byte for byte, must be opened, and the
 # main window must come up.
 run_started() { # name, report name
     local name=$1 report=$2
     printf '[ftp]\r\nhost=127.0.0.1\r\n' >"$work/VarloXfer.ini"
-    rm -f "$work/cwd/$report"
-    mkfifo "$work/cwd/$report"
+    printf 'LIMSID,123456\r\n' >"$work/cwd/$report"
+    rm -f "$work/ready"
+    watch_open "$work/cwd/$report" 10 "$work/ready" &
+    local watcher=$!
+    for _ in $(seq 50); do [ -e "$work/ready" ] && break; sleep 0.1; done
     (cd "$work/cwd" && exec "$work/VarloXfer" "$report" >/dev/null 2>&1) &
     local pid=$! opened=no main=""
-    # shellcheck disable=SC2016
-    if timeout 10 bash -c 'printf "LIMSID,123456\r\n" >"$1"' _ "$work/cwd/$report"; then
+    if wait "$watcher"; then
         opened=yes
     fi
     for _ in $(seq 100); do

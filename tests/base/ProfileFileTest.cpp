@@ -297,6 +297,8 @@ TEST(ProfileFile, HostileFilesReadAndWriteOnlyTheirOwnLine) {
         EXPECT_EQ(ini.readString(c.section, c.key, "d"), "new");
         EXPECT_TRUE(dir.read("a.ini") == c.after);
     }
+}
+
 // Run a second time under a Turkish locale (the test profile_names_under_a_turkish_locale), where the user's
 // collation does not pair "I" with "i": section and key names must still match, while [users] keys keep the
 // login's rule.

@@ -204,7 +204,7 @@ TEST(MappingList, UnreadableFileIsNeverOverwritten) {
     }
     EXPECT_EQ(MappingList::unreadableLogLine("/opt/varlo/Fields.txt").bytes(),
               "Could not read /opt/varlo/Fields.txt: mapping changes will not be saved");
-    EXPECT_EQ(MappingList::unreadableLogLine("/opt/varlo/Fields.txt", "not a regular file"),
+    EXPECT_EQ(MappingList::unreadableLogLine("/opt/varlo/Fields.txt", "not a regular file").bytes(),
               "Could not read /opt/varlo/Fields.txt (not a regular file): mapping changes will not be saved");
 }
 

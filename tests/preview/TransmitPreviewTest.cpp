@@ -87,7 +87,7 @@ Fixture exampleFixture() {
 std::vector<std::string> kindsOf(const TransmitPreview& p) {
     std::vector<std::string> kinds;
     for (const auto& w : p.warnings) {
-        kinds.push_back(std::to_string(static_cast<int>(w.kind)) + ": " + w.text);
+        kinds.push_back(std::to_string(static_cast<int>(w.kind)) + ": " + w.text.bytes());
     }
     return kinds;
 }
@@ -100,7 +100,7 @@ TEST(TransmitPreview, ExampleReportGivesTheWritersRecordsReadBackAndNoWarning) {
     EXPECT_EQ(p.fileBytes, file);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(p.verdict, PreviewVerdict::upload);
-    EXPECT_EQ(p.verdictText, "Transmit would upload 14 records and copy the report to " +
+    EXPECT_EQ(p.verdictText.bytes(), "Transmit would upload 14 records and copy the report to " +
                                  loaded.dir().file("archive/123456.csv") + ".");
     EXPECT_TRUE(p.warnings.empty()) << testing::PrintToString(kindsOf(p));
 
@@ -248,13 +248,13 @@ TEST(TransmitPreview, EachWarningOnAFixtureThatHasItAndNotOnItsNearMiss) {
                 }
             }
             if (!shows) {
-                EXPECT_TRUE(found.empty()) << "near miss warned: " << found.front()->text;
+                EXPECT_TRUE(found.empty()) << "near miss warned: " << found.front()->text.bytes();
                 continue;
             }
             EXPECT_EQ(found.size(), c.count) << testing::PrintToString(kindsOf(p));
             const PreviewWarning* match = nullptr;
             for (const PreviewWarning* w : found) {
-                if (w->text.find(c.textPart) != std::string::npos) {
+                if (w->text.bytes().find(c.textPart) != std::string::npos) {
                     match = w;
                 }
             }
@@ -291,7 +291,7 @@ TEST(TransmitPreview, SaysWhatTransmitWouldDoInsteadOfUploading) {
         const TransmitPreview p = buildTransmitPreview(loaded.in);
         EXPECT_EQ(p.verdict, c.verdict);
         EXPECT_EQ(p.transmitMessage, c.message);
-        EXPECT_NE(p.verdictText.find(c.message), std::string::npos) << p.verdictText;
+        EXPECT_NE(p.verdictText.bytes().find(c.message), std::string::npos) << p.verdictText.bytes();
         EXPECT_EQ(p.records.size(), c.records);
         EXPECT_EQ(p.refusedCount, c.refused);
         const auto [file, log] = loaded.writtenFile();
@@ -314,8 +314,9 @@ TEST(TransmitPreview, ReadsNothingItCannotAndWritesNothing) {
     const auto before = std::filesystem::last_write_time(loaded.dir().file("archive/123456.csv"));
     const TransmitPreview p = buildTransmitPreview(loaded.in);
     ASSERT_EQ(p.warnings.size(), 1u);
-    EXPECT_NE(p.warnings[0].text.find("could not be compared with this report: Cannot open file"), std::string::npos)
-        << p.warnings[0].text;
+    EXPECT_NE(p.warnings[0].text.bytes().find("could not be compared with this report: Cannot open file"),
+              std::string::npos)
+        << p.warnings[0].text.bytes();
     EXPECT_FALSE(std::filesystem::exists(loaded.dir().file("varlodata.dat")));
     EXPECT_EQ(std::filesystem::last_write_time(loaded.dir().file("archive/123456.csv")), before);
     EXPECT_EQ(TempDir::readFile(loaded.dir().file("archive/123456.csv")), f.report);

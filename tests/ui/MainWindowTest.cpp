@@ -112,7 +112,7 @@ private slots:
         const std::string fifo = m_folder->path("fifo");
         QCOMPARE(mkfifo(fifo.c_str(), 0644), 0);
         for (const std::string& path : {std::string("/dev/zero"), fifo}) {
-            auto program = m_folder->start({QString::fromLatin1(path)});
+            auto program = m_folder->start({path});
             QVERIFY(program);
             MainWindow* form = &program->mainWindow();
             auto* table = child<ValueTableWidget>(form, "ValueTable");

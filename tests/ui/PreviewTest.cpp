@@ -44,7 +44,7 @@ private slots:
                                                                  "NAME,GROUP,WEIGHT,VOLUME\r\n"
                                                                  "BENZENE,AROM.,0.6,0.5\r\n"
                                                                  "TOLUENE,AROM.,6.221,-5.203\r\n");
-        std::unique_ptr<Program> program = m_folder->start({QString::fromLatin1(report)});
+        std::unique_ptr<Program> program = m_folder->start({report});
         QVERIFY(program);
         MainWindow* form = &program->mainWindow();
         form->show();
