@@ -9,13 +9,13 @@
 TransmitJournal::TransmitJournal(Journal* journal, Operator& screen, TransmitFacts facts)
     : m_journal(journal), m_screen(screen), m_facts(std::move(facts)) {}
 
-void TransmitJournal::appendLog(const std::string& line) {
-    m_log.push_back(line);
+void TransmitJournal::appendLog(const DisplayText& line) {
+    m_log.push_back(line.bytes());
     m_screen.appendLog(line);
 }
 
-void TransmitJournal::showNotice(const std::string& text) {
-    finish(TransmitOutcome::Refused, text);
+void TransmitJournal::showNotice(const DisplayText& text) {
+    finish(TransmitOutcome::Refused, text.bytes());
     m_screen.showNotice(text);
 }
 

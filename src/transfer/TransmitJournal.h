@@ -18,8 +18,8 @@ public:
     // facts: what is known when the attempt starts (sample number, report path, remote host and file).
     TransmitJournal(Journal* journal, Operator& screen, TransmitFacts facts);
 
-    void appendLog(const std::string& line) override;
-    void showNotice(const std::string& text) override;
+    void appendLog(const DisplayText& line) override;
+    void showNotice(const DisplayText& text) override;
 
     // The name typed at the login; the entry names it only when the login is refused.
     void setLoginName(const std::string& typedName) { m_facts.loginName = typedName; }

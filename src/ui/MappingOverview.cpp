@@ -4,6 +4,7 @@
 #include "base/Paths.h"
 #include "mapping/MappingChanges.h"
 #include "state/ProgramState.h"
+#include "ui/CodePageText.h"
 #include "ui/DialogControls.h"
 #include "ui/LimitedEdit.h"
 #include "ui/MessageBoxes.h"
@@ -137,10 +138,10 @@ void MappingOverview::refresh() {
         const QString present = !row.hasTab   ? QStringLiteral("(no TAB)")
                                 : row.present ? QStringLiteral("present")
                                               : QStringLiteral("absent");
-        const QString cells[ColumnCount] = {QString::fromLatin1(mappingFileName(row.list)),
+        const QString cells[ColumnCount] = {fromCodePage(mappingFileName(row.list)),
                                             QString::number(row.index + 1),
-                                            QString::fromLatin1(row.component),
-                                            QString::fromLatin1(row.target),
+                                            fromCodePage(row.component),
+                                            fromCodePage(row.target),
                                             present,
                                             row.inEffect ? QStringLiteral("yes") : QString()};
         for (int c = 0; c < ColumnCount; ++c) {
@@ -167,7 +168,7 @@ void MappingOverview::onChangeClicked() {
     if (!m_administrator && !(m_administrator = m_loginAdministrator())) {
         return;
     }
-    MappingTargetDialog dialog(this, QString::fromLatin1(row->component), QString::fromLatin1(row->target));
+    MappingTargetDialog dialog(this, fromCodePage(row->component), fromCodePage(row->target));
     if (execModal(dialog) != QDialog::Accepted) {
         return;
     }
@@ -213,6 +214,6 @@ void MappingOverview::changeSelected(const std::string* target) {
     refresh();
     m_mappingChanged();
     if (!change->saved) {
-        m_operator.showNotice("Could not save " + path);
+        m_operator.showNotice(DisplayText("Could not save ").appendFileName(path));
     }
 }

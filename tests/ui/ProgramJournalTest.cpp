@@ -47,7 +47,7 @@ class ProgramJournalTest : public QObject {
                                                                  "PROPANE,N-PAR.,1.5,2.5\r\n"
                                                                  "XYLENE,AROM.,3.0,4.0\r\n"
                                                                  "CUMENE,AROM.,1.0,2.0\r\n");
-        m_program = m_folder->start({QString::fromLatin1(report)});
+        m_program = m_folder->start({report});
         QVERIFY(m_program);
         mainWindow()->show();
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow()));
@@ -326,7 +326,7 @@ private slots:
         runTest(&refused);
         QCOMPARE(server.finish(), std::string());
         QCOMPARE(refused.icon, QMessageBox::Critical);
-        QCOMPARE(refused.text, QString::fromLatin1(errorBoxText("Login incorrect.\r\n")));
+        QCOMPARE(refused.text, QString::fromLatin1(errorBoxText("Login incorrect.\r\n").bytes()));
         QVERIFY(refused.details.endsWith(QStringLiteral("> PASS ****\n< 530 Login incorrect.")));
 
         const auto lines = journal();
