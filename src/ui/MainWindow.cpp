@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QShortcut>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -209,23 +208,9 @@ void MainWindow::loadReport(const std::string& path) {
 }
 
 void MainWindow::fillValueTable() {
-    const std::vector<ValueTableRow> rows =
-        buildValueTableRows(m_state.currentSample->components, m_state.fieldMap, m_state.fieldMap2);
-    m_valueTable->beginUpdate();
-    auto resume = qScopeGuard([this] { m_valueTable->endUpdate(); });
-    m_valueTable->clearNonFixed();
-    // The header, one row per component, and one empty row at the end.
-    m_valueTable->setGridRowCount(m_valueTable->fixedRows() + static_cast<int>(rows.size()) + 1);
-    int r = m_valueTable->fixedRows();
-    for (const ValueTableRow& row : rows) {
-        for (int col = 0; col < ValueTableWidget::ColumnCount; ++col) {
-            m_valueTable->setCell(col, r, QString::fromLatin1(row.cells[static_cast<size_t>(col)]));
-        }
-        if (row.marked) {
-            m_valueTable->setCellColor(0, r, ValueTableWidget::Aqua);
-        }
-        ++r;
-    }
+    const std::shared_ptr<const Sample> sample = m_state.currentSample;
+    m_valueTable->showRows(ValueTableRows(std::shared_ptr<const ComponentList>(sample, &sample->components),
+                                          m_state.fieldMap, m_state.fieldMap2));
 }
 
 void MainWindow::markMappedRows() {
