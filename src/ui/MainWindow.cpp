@@ -25,6 +25,7 @@
 #include <QShortcut>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -226,6 +227,9 @@ void MainWindow::markMappedRows() {
 }
 
 void MainWindow::createDialogs() {
+    if (m_fieldMappingDialog != nullptr) {
+        return;
+    }
     m_fieldMappingDialog = new FieldMappingDialog(this);
     m_loginDialog = new LoginDialog(this);
     m_changePasswordDialog = new ChangePasswordDialog(this);
@@ -259,6 +263,11 @@ void MainWindow::onActivated() {
 }
 
 bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && m_dialogsAfterFirstPaint) {
+        // The window is drawn before its controls; the timer runs once all of it is on the screen.
+        m_dialogsAfterFirstPaint = false;
+        QTimer::singleShot(0, this, [this] { runHandler([this] { createDialogs(); }); });
+    }
     const bool handled = QWidget::event(event);
     if (runsActivationHandler(this, event)) {
         runHandler([this] { onActivated(); });

@@ -35,8 +35,11 @@ public:
 
     // True when start-up refused to run; the program then ends with exit code 1.
     bool startupRefused() const { return m_refused; }
-    // Creates the four dialogs, hidden, in their fixed order, then the preview dialog.
+    // Creates the four dialogs, hidden, in their fixed order, then the preview dialog; once.
     void createDialogs();
+    // Leaves the dialogs until the window has been drawn for the first time, so that building them does not
+    // keep the operator waiting for it. A command that needs a dialog before then creates them at once.
+    void createDialogsAfterFirstPaint() { m_dialogsAfterFirstPaint = true; }
 
     // Operator
     void showNotice(const std::string& text) override;
@@ -112,4 +115,5 @@ private:
     QStringList m_arguments;
     bool m_refused = false;
     bool m_shownOnce = false;
+    bool m_dialogsAfterFirstPaint = false;
 };

@@ -43,12 +43,13 @@ public:
 
 ValueTableWidget::ValueTableWidget(QWidget* parent) : QTableView(parent), m_model(new ValueTableModel(this)) {
     setObjectName(QStringLiteral("ValueTable"));
-    setModel(m_model);
     QFont cellFont(QStringLiteral("Tahoma"), 8);
     setFont(cellFont);
     QFont headerFont(cellFont);
     headerFont.setBold(true);
     horizontalHeader()->setFont(headerFont);
+    // The header measures its captions when the columns arrive: in their own font, once.
+    setModel(m_model);
     horizontalHeader()->setFixedHeight(RowHeight);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);

@@ -6,6 +6,7 @@
 #include "ui/ValueTableWidget.h"
 
 #include <QClipboard>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,41 @@ private slots:
         QVERIFY(ModalAnswerer::idle());
         QCOMPARE(ModalAnswerer::timeOuts(), 0);
         m_folder.reset();
+    }
+
+    // The program's own start builds the dialogs once its window has been drawn, in their order; a command that
+    // comes earlier builds them then, and they are never built twice.
+    void dialogsCanWaitForTheFirstDrawing() {
+        auto dialogNames = [](const MainWindow* form) {
+            QStringList names;
+            for (const QDialog* d : form->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+                names << d->objectName();
+            }
+            return names;
+        };
+        m_folder->writeConfig("host=127.0.0.1\r\n");
+        const QStringList args{QString::fromLatin1(m_folder->path("missing-report.txt"))};
+        const QStringList atStart = dialogNames(&m_folder->start(args)->mainWindow());
+        QCOMPARE(atStart.mid(0, 4), (QStringList{"TOKRightDlg", "TPasswordDlg", "TChangePwdDlg", "TUserMaintenance"}));
+
+        auto program = m_folder->start(args, Program::Dialogs::AfterFirstPaint);
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
+        QCOMPARE(dialogNames(form), QStringList());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QTRY_COMPARE(dialogNames(form), atStart);
+
+        auto early = m_folder->start(args, Program::Dialogs::AfterFirstPaint);
+        QVERIFY(early);
+        ModalAnswerer::arm<QDialog>([](QDialog* d) { d->reject(); }, QStringLiteral("TPasswordDlg"));
+        child<QPushButton>(&early->mainWindow(), "btnMaintenance")->click();
+        QTRY_VERIFY(ModalAnswerer::idle());
+        QCOMPARE(dialogNames(&early->mainWindow()), atStart);
+        early->mainWindow().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&early->mainWindow()));
+        QTest::qWait(50);
+        QCOMPARE(dialogNames(&early->mainWindow()), atStart);
     }
 
     void startupRefusesWithoutOneArgumentOrConfiguration() {
