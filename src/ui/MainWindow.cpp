@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include "base/DeferredOperator.h"
 #include "base/Paths.h"
 #include "journal/JournalFile.h"
 #include "report/ReportReader.h"
@@ -12,11 +13,13 @@
 #include "ui/FieldMappingDialog.h"
 #include "ui/LoginDialog.h"
 #include "ui/PreviewDialog.h"
+#include "ui/ReadingIndicator.h"
 #include "ui/UserMaintenanceDialog.h"
 #include "ui/ValueTableWidget.h"
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -198,7 +201,18 @@ void MainWindow::journalStartRefusal(const std::string& message) {
 }
 
 void MainWindow::loadReport(const std::string& path) {
-    ReportLoad load = ::loadReport(path, *this);
+    // A large report takes a while: it is read away from the windows, so that a window can say so meanwhile.
+    // Its log lines reach the log pane afterwards, in their order, before anything else happens.
+    DeferredOperator readerLog;
+    ReportLoad load;
+    try {
+        runWithReadingIndicator(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName(),
+                                ReadingIndicatorDelay, [&] { load = ::loadReport(path, readerLog); });
+    } catch (...) {
+        readerLog.replayTo(*this);
+        throw;
+    }
+    readerLog.replayTo(*this);
     m_state.currentSample = std::move(load.sample);
     if (load.sampleNumberText) {
         m_sampleNumberEdit->setText(QString::fromLatin1(*load.sampleNumberText));
