@@ -222,22 +222,21 @@ void MainWindow::loadReport(const std::string& path) {
     }
 }
 
-void MainWindow::fillValueTable() {
+ValueTableRows MainWindow::shownRows() const {
     const std::shared_ptr<const Sample> sample = m_state.currentSample;
-    m_valueTable->showRows(ValueTableRows(std::shared_ptr<const ComponentList>(sample, &sample->components),
-                                          m_state.fieldMap, m_state.fieldMap2));
+    return ValueTableRows(std::shared_ptr<const ComponentList>(sample, &sample->components), m_state.fieldMap,
+                          m_state.fieldMap2);
+}
+
+void MainWindow::fillValueTable() {
+    m_valueTable->showRows(shownRows());
 }
 
 void MainWindow::markMappedRows() {
     if (!m_state.currentSample) {
         return;
     }
-    const std::vector<ValueTableRow> rows =
-        buildValueTableRows(m_state.currentSample->components, m_state.fieldMap, m_state.fieldMap2);
-    int r = m_valueTable->fixedRows();
-    for (const ValueTableRow& row : rows) {
-        m_valueTable->setCellColor(0, r++, row.marked ? ValueTableWidget::Aqua : m_valueTable->windowColor());
-    }
+    m_valueTable->markRows(shownRows());
 }
 
 void MainWindow::createDialogs() {

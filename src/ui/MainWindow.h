@@ -14,6 +14,7 @@ class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class ValueTableRows;
 class ValueTableWidget;
 class FieldMappingDialog;
 class LoginDialog;
@@ -66,6 +67,8 @@ private:
     void loadReport(const std::string& path);
     // Shows the sample's components in the value table, mapped names marked.
     void fillValueTable();
+    // The sample's rows, marked as the mapping lists are now.
+    ValueTableRows shownRows() const;
 
     // Event handlers; each runs inside runHandler.
     void onCreated();

@@ -195,6 +195,34 @@ void ValueTableModel::showRows(ValueTableRows rows) {
     }
 }
 
+void ValueTableModel::markRows(const ValueTableRows& rows) {
+    const size_t marked = std::min(rows.count(), static_cast<size_t>(m_rowCount));
+    int first = static_cast<int>(marked);
+    int last = -1;
+    for (size_t r = 0; r < marked; ++r) {
+        const bool aqua = color(static_cast<int>(r), 0) == Aqua;
+        if (aqua != rows.marked(r)) {
+            first = std::min(first, static_cast<int>(r));
+            last = static_cast<int>(r);
+        }
+    }
+    if (rows.components() == m_rows.components()) {
+        // The same components show the same texts: the rows can take the place of the ones shown.
+        std::erase_if(m_colors, [&](const auto& entry) {
+            return (entry.first & 3) == 0 && static_cast<size_t>(entry.first >> 2) < marked;
+        });
+        m_rows = rows;
+        m_markRows = std::max(m_markRows, marked);
+    } else {
+        for (size_t r = 0; r < marked; ++r) {
+            m_colors[cellKey(static_cast<int>(r), 0)] = rows.marked(r) ? Aqua : QColor();
+        }
+    }
+    if (first <= last) {
+        cellsChanged(first, last, 0, 0);
+    }
+}
+
 void ValueTableModel::holdChanges() {
     ++m_holds;
 }

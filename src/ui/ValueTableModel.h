@@ -46,6 +46,10 @@ public:
     // nothing else. Only the rows that differ from what was shown are reported changed, in one notice.
     void showRows(ValueTableRows rows);
 
+    // The name cells of the first rows take these rows' marks, aqua or the window colour; texts and other cells
+    // stay. Only the rows whose name cell changes colour are reported changed, in one notice.
+    void markRows(const ValueTableRows& rows);
+
     // While changes are held, the cells they touch are reported changed in one notice when the outermost hold
     // ends. Holds nest.
     void holdChanges();

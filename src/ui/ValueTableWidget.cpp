@@ -145,6 +145,12 @@ void ValueTableWidget::showRows(ValueTableRows rows) {
     endUpdate();
 }
 
+void ValueTableWidget::markRows(const ValueTableRows& rows) {
+    beginUpdate();
+    m_model->markRows(rows);
+    endUpdate();
+}
+
 void ValueTableWidget::beginUpdate() {
     if (m_updateDepth++ == 0) {
         setUpdatesEnabled(false);

@@ -38,6 +38,10 @@ public:
     // marked. A fill that differs from the last one only in some rows redraws only those.
     void showRows(ValueTableRows rows);
 
+    // Marks the name cells again after the mappings changed: aqua where these rows are marked, the window colour
+    // elsewhere; texts and the other cells stay. Only the rows whose mark changed are redrawn.
+    void markRows(const ValueTableRows& rows);
+
     // Redraw suspension nests; the table redraws once when the outermost suspension ends, and the cells changed
     // meanwhile are reported changed in one notice.
     void beginUpdate();

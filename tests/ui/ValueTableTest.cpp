@@ -120,9 +120,9 @@ private slots:
         QCOMPARE(t->cell(0, 5), QStringLiteral("JOS\u00c9"));
     }
 
-    // Filling the table again after a mapping change reports only the rows whose mark changed, and the table
-    // is drawn once.
-    void refillAfterAMappingChangeRedrawsOnce() {
+    // Marking the rows again after a mapping change reports only the name cells whose mark changed, and the table
+    // is drawn once; texts and the colours of other cells stay.
+    void remarkAfterAMappingChangeRedrawsOnce() {
         ProgramFolder folder;
         folder.writeConfig("host=127.0.0.1\r\n");
         folder.write("Fields.txt", "BENZENE\tBZ\r\n");
@@ -146,6 +146,7 @@ private slots:
             return texts;
         };
         const QStringList textsBefore = texts();
+        t->setCellColor(2, 6, ValueTableWidget::Aqua); // as a click on XYLENE's volume leaves it
         QCOMPARE(t->cell(0, 4), QStringLiteral("CUMENE"));
         QCOMPARE(t->cell(0, 5), QStringLiteral("TOLUENE"));
 
@@ -159,15 +160,16 @@ private slots:
 
         state.fieldMap.set("cumene", "CU");
         state.fieldMap.set("TOLUENE", "TL");
-        t->showRows(rowsOf(state.currentSample, state.fieldMap, state.fieldMap2));
+        state.fieldMap.set("BENZENE", ""); // still no target: BENZENE's mark goes
+        t->markRows(rowsOf(state.currentSample, state.fieldMap, state.fieldMap2));
 
         QCOMPARE(changed.size(), 1);
         const auto topLeft = changed.front().at(0).value<QModelIndex>();
         const auto bottomRight = changed.front().at(1).value<QModelIndex>();
-        QCOMPARE(topLeft.row() + 1, 4);
+        QCOMPARE(topLeft.row() + 1, 1);
         QCOMPARE(bottomRight.row() + 1, 5);
         QCOMPARE(topLeft.column(), 0);
-        QCOMPARE(bottomRight.column(), 3);
+        QCOMPARE(bottomRight.column(), 0);
         QCOMPARE(reset.size(), 0);
         QCOMPARE(inserted.size(), 0);
         QCOMPARE(removed.size(), 0);
@@ -176,10 +178,20 @@ private slots:
         QCOMPARE(paints.count, 1);
 
         QCOMPARE(texts(), textsBefore);
-        QCOMPARE(t->cellColor(0, 1), ValueTableWidget::Aqua); // BENZENE, mapped from the start
+        QCOMPARE(t->cellColor(0, 1), t->windowColor());
         QCOMPARE(t->cellColor(0, 4), ValueTableWidget::Aqua);
         QCOMPARE(t->cellColor(0, 5), ValueTableWidget::Aqua);
         QCOMPARE(t->cellColor(0, 6), t->windowColor());
+        QCOMPARE(t->cellColor(2, 6), ValueTableWidget::Aqua);
+
+        // A fill over the same sample reports no more than the rows that differ either.
+        changed.clear();
+        t->showRows(rowsOf(state.currentSample, state.fieldMap, state.fieldMap2));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.front().at(0).value<QModelIndex>().row() + 1, 6); // XYLENE's volume loses its colour
+        QCOMPARE(changed.front().at(1).value<QModelIndex>().row() + 1, 6);
+        QCOMPARE(t->cellColor(2, 6), t->windowColor());
+        QCOMPARE(texts(), textsBefore);
     }
 
     // The grid's own rules: clearing texts keeps colours, and rows that go take their cells with them.
