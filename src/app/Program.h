@@ -11,12 +11,13 @@ class MainWindow;
 
 class Program {
 public:
-    // When the four dialogs are built: at once, or once the main window has been drawn for the first time.
-    enum class Dialogs { AtStart, AfterFirstPaint };
+    // When start-up's last steps run (the journal's start entry and the dialogs): at once, or once the main window
+    // has been drawn for the first time.
+    enum class Finish { AtStart, AfterFirstPaint };
 
-    // Runs start-up: the main window with its creation handler, which reads the state in, then the four dialogs.
-    // Returns nothing when start-up refused; the program then exits with code 1.
-    static std::unique_ptr<Program> start(const QStringList& arguments, Dialogs dialogs = Dialogs::AtStart);
+    // Runs start-up: the main window with its creation handler, which reads the state in, then the journal's start
+    // entry and the dialogs. Returns nothing when start-up refused; the program then exits with code 1.
+    static std::unique_ptr<Program> start(const QStringList& arguments, Finish finish = Finish::AtStart);
     // Destroys the main window first (its destruction saves the window placement), then the state.
     ~Program();
 

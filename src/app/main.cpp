@@ -8,8 +8,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    // The dialogs are built while the operator looks at the window, not before it appears.
-    std::unique_ptr<Program> program = Program::start(arguments, Program::Dialogs::AfterFirstPaint);
+    // The journal's start entry and the dialogs come while the operator looks at the window, not before it appears.
+    std::unique_ptr<Program> program = Program::start(arguments, Program::Finish::AfterFirstPaint);
     if (!program) {
         return 1;
     }

@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace {
 
 // Design size of the client area; controls keep their distances to the anchored edges.
@@ -189,7 +191,12 @@ void MainWindow::onCreated() {
 }
 
 void MainWindow::journalStart(const std::string& reportPath) {
-    m_state.journal->record(startEvent(reportPath, editText(m_sampleNumberEdit)));
+    const JournalEvent event = startEvent(reportPath, editText(m_sampleNumberEdit));
+    if (std::uncaught_exceptions() > 0) {
+        m_state.journal->record(event); // an error box comes next and may stay up for a while
+    } else {
+        m_state.journal->recordLater(event); // written by finishStart, or before any other entry
+    }
 }
 
 void MainWindow::journalStartRefusal(const std::string& message) {
@@ -239,6 +246,13 @@ void MainWindow::markMappedRows() {
     m_valueTable->markRows(shownRows());
 }
 
+void MainWindow::finishStart() {
+    if (m_state.journal) {
+        m_state.journal->writePending();
+    }
+    runHandler([this] { createDialogs(); });
+}
+
 void MainWindow::createDialogs() {
     if (m_fieldMappingDialog != nullptr) {
         return;
@@ -276,10 +290,10 @@ void MainWindow::onActivated() {
 }
 
 bool MainWindow::event(QEvent* event) {
-    if (event->type() == QEvent::Paint && m_dialogsAfterFirstPaint) {
+    if (event->type() == QEvent::Paint && m_finishAfterFirstPaint) {
         // The window is drawn before its controls; the timer runs once all of it is on the screen.
-        m_dialogsAfterFirstPaint = false;
-        QTimer::singleShot(0, this, [this] { runHandler([this] { createDialogs(); }); });
+        m_finishAfterFirstPaint = false;
+        QTimer::singleShot(0, this, [this] { finishStart(); });
     }
     const bool handled = QWidget::event(event);
     if (runsActivationHandler(this, event)) {

@@ -36,11 +36,13 @@ public:
 
     // True when start-up refused to run; the program then ends with exit code 1.
     bool startupRefused() const { return m_refused; }
-    // Creates the four dialogs, hidden, in their fixed order, then the preview dialog; once.
-    void createDialogs();
-    // Leaves the dialogs until the window has been drawn for the first time, so that building them does not
-    // keep the operator waiting for it. A command that needs a dialog before then creates them at once.
-    void createDialogsAfterFirstPaint() { m_dialogsAfterFirstPaint = true; }
+    // The last steps of start-up, which the first sight of the window does not need: the journal's start entry,
+    // then the four dialogs, hidden, in their fixed order, and the preview dialog. Each happens once.
+    void finishStart();
+    // Leaves those steps until the window has been drawn for the first time, so that they do not keep the operator
+    // waiting for it. A command that needs a dialog before then creates the dialogs at once, and any other journal
+    // entry writes the start entry first.
+    void finishStartAfterFirstPaint() { m_finishAfterFirstPaint = true; }
 
     // Operator
     void showNotice(const std::string& text) override;
@@ -61,6 +63,8 @@ protected:
 
 private:
     void createControls();
+    // Creates the dialogs unless they exist.
+    void createDialogs();
     void layoutControls();
     void refuse(const std::string& message);
     // Reads the report into the state's sample, shows its sample number and fills the value table.
@@ -118,5 +122,5 @@ private:
     QStringList m_arguments;
     bool m_refused = false;
     bool m_shownOnce = false;
-    bool m_dialogsAfterFirstPaint = false;
+    bool m_finishAfterFirstPaint = false;
 };

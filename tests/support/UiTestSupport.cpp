@@ -134,6 +134,6 @@ void ProgramFolder::writeConfig(const std::string& ftpLines, const std::string& 
     m_dir.write("VarloXfer.ini", "[ftp]\r\n" + ftpLines + "[users]\r\n" + userLines);
 }
 
-std::unique_ptr<Program> ProgramFolder::start(const QStringList& arguments, Program::Dialogs dialogs) {
-    return Program::start(arguments, dialogs);
+std::unique_ptr<Program> ProgramFolder::start(const QStringList& arguments, Program::Finish finish) {
+    return Program::start(arguments, finish);
 }

@@ -74,7 +74,7 @@ public:
     void writeConfig(const std::string& ftpLines, const std::string& userLines = "admin=admin\r\n") const;
 
     // Runs the program's start-up with these arguments; null when start-up refused.
-    std::unique_ptr<Program> start(const QStringList& arguments, Program::Dialogs dialogs = Program::Dialogs::AtStart);
+    std::unique_ptr<Program> start(const QStringList& arguments, Program::Finish finish = Program::Finish::AtStart);
 
 private:
     TempDir m_dir;

@@ -40,8 +40,8 @@ private slots:
         m_folder.reset();
     }
 
-    // The program's own start builds the dialogs once its window has been drawn, in their order; a command that
-    // comes earlier builds them then, and they are never built twice.
+    // The program's own start writes its journal entry and builds the dialogs once its window has been drawn; a
+    // command that comes earlier builds the dialogs then, and they are never built twice.
     void dialogsCanWaitForTheFirstDrawing() {
         auto dialogNames = [](const MainWindow* form) {
             QStringList names;
@@ -55,15 +55,25 @@ private slots:
         const QStringList atStart = dialogNames(&m_folder->start(args)->mainWindow());
         QCOMPARE(atStart.mid(0, 4), (QStringList{"TOKRightDlg", "TPasswordDlg", "TChangePwdDlg", "TUserMaintenance"}));
 
-        auto program = m_folder->start(args, Program::Dialogs::AfterFirstPaint);
+        auto journalLines = [this] {
+            return QFile::exists(QString::fromLatin1(m_folder->path("VarloXfer.journal")))
+                       ? QString::fromLatin1(m_folder->read("VarloXfer.journal")).count(QLatin1Char('\n'))
+                       : 0;
+        };
+        const int startEntries = journalLines();
+        QCOMPARE(startEntries, 1);
+
+        auto program = m_folder->start(args, Program::Finish::AfterFirstPaint);
         QVERIFY(program);
         MainWindow* form = &program->mainWindow();
         QCOMPARE(dialogNames(form), QStringList());
+        QCOMPARE(journalLines(), startEntries); // the start entry waits for the window too
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QTRY_COMPARE(dialogNames(form), atStart);
+        QCOMPARE(journalLines(), startEntries + 1);
 
-        auto early = m_folder->start(args, Program::Dialogs::AfterFirstPaint);
+        auto early = m_folder->start(args, Program::Finish::AfterFirstPaint);
         QVERIFY(early);
         ModalAnswerer::arm<QDialog>([](QDialog* d) { d->reject(); }, QStringLiteral("TPasswordDlg"));
         child<QPushButton>(&early->mainWindow(), "btnMaintenance")->click();
