@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -35,8 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzzCheck(components.sortKey(i - 1) < components.sortKey(i), "components are sorted and unique");
     }
     fuzzCheck(components.count() >= 2, "the two bucket totals are always there");
-    const auto rows = buildValueTableRows(components, MappingList::fromBytes("C4 n-Paraffins\tC4\r\n"),
-                                          MappingList::fromBytes("%OXYGEN\tOX\r\n"));
-    fuzzCheck(rows.size() == components.count(), "one table row per component");
+    const std::shared_ptr<const Sample> sample = std::move(load.sample);
+    const ValueTableRows rows(std::shared_ptr<const ComponentList>(sample, &sample->components),
+                              MappingList::fromBytes("C4 n-Paraffins\tC4\r\n"), MappingList::fromBytes("%OXYGEN\tOX\r\n"));
+    fuzzCheck(rows.count() == components.count(), "one table row per component");
+    for (size_t r = 0; r < rows.count(); ++r) {
+        fuzzCheck(rows.text(r, 0) == components.name(r), "the name cell holds the name");
+        fuzzCheck(rows.text(r, 1).empty() || rows.text(r, 3).empty(), "a weight stands in one column only");
+    }
     return 0;
 }

@@ -8,10 +8,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -85,14 +87,26 @@ void BM_LoadReport(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The value table's rows as start-up builds them: the marks of every row, the texts of the screenful shown.
+size_t buildRowsAndShowAScreenful(const std::shared_ptr<const Sample>& sample, const MappingList& fieldMap,
+                                  const MappingList& fieldMap2) {
+    ValueTableRows rows(std::shared_ptr<const ComponentList>(sample, &sample->components), fieldMap, fieldMap2);
+    size_t bytes = 0;
+    for (size_t r = 0; r < std::min<size_t>(rows.count(), 40); ++r) {
+        for (int c = 0; c < ValueTableRows::ColumnCount; ++c) {
+            bytes += rows.text(r, c).size();
+        }
+    }
+    return bytes;
+}
+
 void BM_BuildValueTableRows(benchmark::State& state) {
     QuietOperator op;
-    ReportLoad load = loadReport(reportPath(state.range(0)), op);
+    const std::shared_ptr<const Sample> sample = loadReport(reportPath(state.range(0)), op).sample;
     MappingList fieldMap = makeMapping(0);
     MappingList fieldMap2 = makeMapping(7);
     for (auto _ : state) {
-        auto rows = buildValueTableRows(load.sample->components, fieldMap, fieldMap2);
-        benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(buildRowsAndShowAScreenful(sample, fieldMap, fieldMap2));
     }
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -105,9 +119,8 @@ void BM_LoadReportAndBuildRows(benchmark::State& state) {
     MappingList fieldMap = makeMapping(0);
     MappingList fieldMap2 = makeMapping(7);
     for (auto _ : state) {
-        ReportLoad load = loadReport(path, op);
-        auto rows = buildValueTableRows(load.sample->components, fieldMap, fieldMap2);
-        benchmark::DoNotOptimize(rows.data());
+        const std::shared_ptr<const Sample> sample = loadReport(path, op).sample;
+        benchmark::DoNotOptimize(buildRowsAndShowAScreenful(sample, fieldMap, fieldMap2));
     }
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));

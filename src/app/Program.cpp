@@ -2,13 +2,17 @@
 
 #include "ui/MainWindow.h"
 
-std::unique_ptr<Program> Program::start(const std::vector<std::string>& arguments) {
+std::unique_ptr<Program> Program::start(const std::vector<std::string>& arguments, Finish finish) {
     std::unique_ptr<Program> program(new Program);
     program->m_mainWindow = std::make_unique<MainWindow>(program->m_state, arguments);
     if (program->m_mainWindow->startupRefused()) {
         return nullptr;
     }
-    program->m_mainWindow->createDialogs();
+    if (finish == Finish::AtStart) {
+        program->m_mainWindow->finishStart();
+    } else {
+        program->m_mainWindow->finishStartAfterFirstPaint();
+    }
     return program;
 }
 

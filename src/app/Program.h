@@ -11,10 +11,14 @@ class MainWindow;
 
 class Program {
 public:
-    // Runs start-up: the main window with its creation handler, which reads the state in, then the four dialogs.
-    // The arguments are the command line's after the program name, bytes as the system gave them.
-    // Returns nothing when start-up refused; the program then exits with code 1.
-    static std::unique_ptr<Program> start(const std::vector<std::string>& arguments);
+    // When start-up's last steps run (the journal's start entry and the dialogs): at once, or once the main window
+    // has been drawn for the first time.
+    enum class Finish { AtStart, AfterFirstPaint };
+
+    // Runs start-up: the main window with its creation handler, which reads the state in, then the journal's start
+    // entry and the dialogs. The arguments are the command line's after the program name, bytes as the system gave
+    // them. Returns nothing when start-up refused; the program then exits with code 1.
+    static std::unique_ptr<Program> start(const std::vector<std::string>& arguments, Finish finish = Finish::AtStart);
     // Destroys the main window first (its destruction saves the window placement), then the state.
     ~Program();
 

@@ -19,7 +19,8 @@ int main(int argc, char* argv[]) {
     char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
     int qtArgc = 1;
     QApplication app(qtArgc, qtArgv);
-    std::unique_ptr<Program> program = Program::start(arguments);
+    // The journal's start entry and the dialogs come while the operator looks at the window, not before it appears.
+    std::unique_ptr<Program> program = Program::start(arguments, Program::Finish::AfterFirstPaint);
     if (!program) {
         return 1;
     }

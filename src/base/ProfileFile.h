@@ -1,20 +1,19 @@
 // Reader and writer of INI-style profile files ("[section]" lines and "key=value" entries).
 #pragma once
 
+#include "base/ProfileContents.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Every call goes to the file itself: nothing is cached, and a write is on disk when it returns.
-// Section and key names are matched without regard to letter case, the same way in every locale (a Turkish one
-// too). Only the first section of a name counts, and in it the first entry of a key. Lines that a write does not
-// touch stay byte for byte.
+// Every call goes to the file itself: nothing is cached, and a write is on disk when it returns. An operation that
+// reads several values takes one read() and looks them up there. Section and key names are matched as
+// ProfileContents matches them; lines that a write does not touch stay byte for byte.
 class ProfileFile {
 public:
-    // How a key name is found. The keys of [users] are user names: they are matched as the login check matches
-    // them (the user's collation), so that a write or delete reaches the line of the user the login found.
-    enum class KeyMatch { ignoringCase, asUserNames };
+    using KeyMatch = ProfileContents::KeyMatch;
 
     static constexpr size_t MaxValueLength = 2047;   // a value read is cut to this many characters
     static constexpr size_t KeyListBufferSize = 16384; // key names, each with a NUL, plus a final NUL
@@ -24,17 +23,27 @@ public:
 
     const std::string& path() const { return m_path; }
 
-    // The value of the first matching key, or defaultValue when the key (or file) is absent.
+    // The file as it is now; a missing file, or one that cannot be read, gives empty contents.
+    ProfileContents read() const;
+
+    // One value, key list or check, each from a read of its own.
     std::string readString(const std::string& section, const std::string& key, const std::string& defaultValue,
-                           KeyMatch match = KeyMatch::ignoringCase) const;
-    // Key names of the first matching section, in file order, within the key-list limit.
-    std::vector<std::string> readKeys(const std::string& section) const;
-    bool sectionHasKeys(const std::string& section) const { return !readKeys(section).empty(); }
+                           KeyMatch match = KeyMatch::ignoringCase) const {
+        return read().readString(section, key, defaultValue, match);
+    }
+    std::vector<std::string> readKeys(const std::string& section) const { return read().readKeys(section); }
+    bool sectionHasKeys(const std::string& section) const { return read().sectionHasKeys(section); }
 
     // Replaces the first matching key in place, or appends it to its section, or appends the
     // section to the file, or creates the file. Throws Error "Unable to write to <name>".
     void writeString(const std::string& section, const std::string& key, const std::string& value,
-                     KeyMatch match = KeyMatch::ignoringCase);
+                     KeyMatch match = KeyMatch::ignoringCase) {
+        writeStrings(section, {{key, value}}, match);
+    }
+    // What a writeString per entry would leave, in their order, from one rewrite of the file; a file that holds
+    // exactly that already is left as it is. Throws Error "Unable to write to <name>", and nothing is written then.
+    void writeStrings(const std::string& section, const std::vector<ProfileContents::Entry>& entries,
+                      KeyMatch match = KeyMatch::ignoringCase);
     // Removes the key from its section; a missing key or file is not an error.
     // Throws Error "Unable to write to <name>" when the file cannot be changed.
     void deleteKey(const std::string& section, const std::string& key, KeyMatch match = KeyMatch::ignoringCase);

@@ -191,9 +191,31 @@ std::string JournalFile::failureLogLine() const {
     return "Could not write to the journal " + m_path + ": " + m_lastError;
 }
 
+JournalFile::~JournalFile() {
+    writePending();
+}
+
 void JournalFile::record(const JournalEvent& event) {
+    writePending();
+    recordAt(event, m_clock());
+}
+
+void JournalFile::recordLater(const JournalEvent& event) {
+    writePending();
+    m_pending.emplace(event, m_clock());
+}
+
+void JournalFile::writePending() {
+    if (m_pending) {
+        auto [event, when] = std::move(*m_pending);
+        m_pending.reset();
+        recordAt(event, when);
+    }
+}
+
+void JournalFile::recordAt(const JournalEvent& event, std::chrono::system_clock::time_point when) {
     try {
-        append(event);
+        append(event, when);
         m_failing = false;
         ++m_written;
         return;
@@ -214,7 +236,7 @@ void JournalFile::record(const JournalEvent& event) {
     }
 }
 
-void JournalFile::append(const JournalEvent& event) {
+void JournalFile::append(const JournalEvent& event, std::chrono::system_clock::time_point when) {
     // Refused by mode bits as the program's other files are, so a read-only journal stays read-only for root.
     struct stat before {};
     const bool existed = stat(m_path.c_str(), &before) == 0;
@@ -247,7 +269,7 @@ void JournalFile::append(const JournalEvent& event) {
 
     std::vector<JsonValue::Member> members;
     members.reserve(event.fields.size() + 6);
-    members.emplace_back("time", JsonValue::string(timestamp(m_clock())));
+    members.emplace_back("time", JsonValue::string(timestamp(when)));
     members.emplace_back("kind", JsonValue::string(event.kind));
     members.emplace_back("host", JsonValue::string(journalFileName(m_host)));
     members.emplace_back("osUser", JsonValue::string(journalFileName(m_osUser)));

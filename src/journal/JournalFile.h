@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 class Operator;
 
@@ -32,6 +34,13 @@ public:
     // end, a piece at a time), writes the whole line with one write, and syncs it to the disk before it
     // returns. A failure is counted and shown on the status; the first one of the run also gets one log line.
     void record(const JournalEvent& event) override;
+    // Keeps the event, stamped with the time of this call, and appends it before the next event, at
+    // writePending() or when the journal closes, whichever comes first: start-up's own entry can wait until the
+    // window is on the screen and still comes first, with the time it happened.
+    void recordLater(const JournalEvent& event);
+    // Appends the kept event, if any, as record() does.
+    void writePending();
+    ~JournalFile() override;
 
     const std::string& path() const { return m_path; }
     // True after an event could not be written, until one is written again.
@@ -54,8 +63,9 @@ public:
     static std::string timestamp(std::chrono::system_clock::time_point when);
 
 private:
-    // Writes the line or throws Error with the reason.
-    void append(const JournalEvent& event);
+    // Writes the line, stamped with when, or throws Error with the reason.
+    void append(const JournalEvent& event, std::chrono::system_clock::time_point when);
+    void recordAt(const JournalEvent& event, std::chrono::system_clock::time_point when);
 
     std::string m_path;
     std::string m_host;
@@ -63,6 +73,7 @@ private:
     Operator* m_reporter = nullptr;
     WriteFunction m_write;
     Clock m_clock;
+    std::optional<std::pair<JournalEvent, std::chrono::system_clock::time_point>> m_pending;
     bool m_failing = false;
     bool m_reported = false;
     std::string m_lastError;

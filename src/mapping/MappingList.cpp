@@ -81,6 +81,15 @@ std::string MappingList::valueByKey(const std::string& sortKey) const {
     return it == index.end() ? std::string() : valueAt(it->second);
 }
 
+void MappingList::forEachMappedKey(const std::function<void(const std::string& sortKey)>& visit) const {
+    for (const auto& [key, index] : firstByKey()) {
+        const std::string& entry = m_entries[index];
+        if (entry.find('\t') + 1 < entry.size()) {
+            visit(key);
+        }
+    }
+}
+
 std::string MappingList::value(std::string_view name) const {
     long i = find(name);
     return i < 0 ? std::string() : valueAt(static_cast<size_t>(i));

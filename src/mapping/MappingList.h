@@ -4,6 +4,7 @@
 #include "base/DisplayText.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,6 +37,9 @@ public:
     // Value for a name given by its collation key (NameCollator::sortKey), saving the key's computation
     // when the caller has it already.
     std::string valueByKey(const std::string& sortKey) const;
+    // Calls visit with the collation key of every name whose value is not empty, once per name: the names that
+    // value() gives a target for. The order is unspecified.
+    void forEachMappedKey(const std::function<void(const std::string& sortKey)>& visit) const;
     // Everything after the first TAB of the entry at index; empty for an entry without a TAB.
     std::string valueAt(size_t index) const;
     // Replaces the entry find() gives by name TAB value (keeping its position), or appends one.

@@ -28,12 +28,12 @@ std::string homeDir() {
     return pw != nullptr && pw->pw_dir != nullptr ? pw->pw_dir : "";
 }
 
-int readInt(const ProfileFile& file, const char* key, int defaultValue) {
+int readInt(const ProfileContents& file, const char* key, int defaultValue) {
     return parsePlacementInt(file.readString(PlacementSection, key, ""), defaultValue);
 }
 
 // The value under the key for this screen size, else under the bare key; empty when neither has one.
-std::string readPosition(const ProfileFile& file, const std::string& key, const std::string& suffix) {
+std::string readPosition(const ProfileContents& file, const std::string& key, const std::string& suffix) {
     std::string value = file.readString(PlacementSection, key + suffix, "");
     return value.empty() ? file.readString(PlacementSection, key, "") : value;
 }
@@ -131,8 +131,9 @@ PlacementShowState showStateOf(int showCmd) {
     }
 }
 
-PlacementReading readWindowPlacement(const ProfileFile& file, const PlacementRecord& current,
+PlacementReading readWindowPlacement(const ProfileFile& placementFile, const PlacementRecord& current,
                                      const PlacementScreen& screen) {
+    const ProfileContents file = placementFile.read();
     PlacementReading reading;
     reading.record = current;
     if (readInt(file, KeyFormVersion, 0) < PlacementVersion) {
@@ -182,13 +183,15 @@ void writeWindowPlacement(ProfileFile& file, const PlacementRecord& record, cons
     const PlacementRect& n = record.normalPosition;
     const std::string normal = formatPlacementFields({n.left, n.top, n.right, n.bottom});
 
-    file.writeString(PlacementSection, KeyFormVersion, std::to_string(PlacementVersion));
-    file.writeString(PlacementSection, KeyFlags, std::to_string(record.flags));
-    file.writeString(PlacementSection, KeyShowCmd, std::to_string(record.showCmd));
-    file.writeString(PlacementSection, KeyPixelsPerInch, std::to_string(screen.pixelsPerInch));
-    file.writeString(PlacementSection, KeyMinMaxPos + suffix, minMax);
-    file.writeString(PlacementSection, KeyMinMaxPos, minMax);
-    file.writeString(PlacementSection, KeyNormPos + suffix, normal);
-    file.writeString(PlacementSection, KeyNormPos, normal);
-    file.writeString(PlacementSection, KeyVisible, visible ? "1" : "0");
+    file.writeStrings(PlacementSection, {
+                                            {KeyFormVersion, std::to_string(PlacementVersion)},
+                                            {KeyFlags, std::to_string(record.flags)},
+                                            {KeyShowCmd, std::to_string(record.showCmd)},
+                                            {KeyPixelsPerInch, std::to_string(screen.pixelsPerInch)},
+                                            {KeyMinMaxPos + suffix, minMax},
+                                            {KeyMinMaxPos, minMax},
+                                            {KeyNormPos + suffix, normal},
+                                            {KeyNormPos, normal},
+                                            {KeyVisible, visible ? "1" : "0"},
+                                        });
 }

@@ -77,12 +77,12 @@ std::string screenSizeSuffix(int width, int height);
 // 1, 5, 9 normal; 2, 6, 7 minimised; 3 maximised; anything else normal.
 PlacementShowState showStateOf(int showCmd);
 
-// Reads one restore's values. `current` gives the defaults of "Flags" and "NormPos"; `screen` the key
+// Reads one restore's values, from one read of the file. `current` gives the defaults of "Flags" and "NormPos"; `screen` the key
 // suffix and the pixels per inch the stored position must match.
 PlacementReading readWindowPlacement(const ProfileFile& file, const PlacementRecord& current,
                                      const PlacementScreen& screen);
 
-// Writes one save's keys in their fixed order. Throws Error "Unable to write to <name>" at the first write
-// that fails; nothing of the save is written then when the file or its folder is write-protected.
+// Writes one save's keys in their fixed order, in one rewrite of the file (none when it holds them already).
+// Throws Error "Unable to write to <name>"; nothing of the save is written then.
 void writeWindowPlacement(ProfileFile& file, const PlacementRecord& record, const PlacementScreen& screen,
                           bool visible);

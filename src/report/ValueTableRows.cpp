@@ -30,22 +30,56 @@ std::string formatTableValue(double value) {
     return std::string(buffer, end);
 }
 
-std::vector<ValueTableRow> buildValueTableRows(const ComponentList& components, const MappingList& fieldMap,
-                                               const MappingList& fieldMap2) {
-    std::vector<ValueTableRow> rows(components.count());
-    for (size_t i = 0; i < components.count(); ++i) {
-        const std::string& name = components.name(i);
-        const VolumeAndWeight& value = components.value(i);
-        ValueTableRow& row = rows[i];
-        row.cells[0] = name;
-        const std::string& key = components.sortKey(i);
-        row.marked = !fieldMap.valueByKey(key).empty() || !fieldMap2.valueByKey(key).empty();
-        if (!isNoValue(value.weight)) {
-            row.cells[name == "%OXYGEN" ? 3 : 1] = formatTableValue(value.weight);
-        }
-        if (!isNoValue(value.volume)) {
-            row.cells[2] = formatTableValue(value.volume);
-        }
+ValueTableRows::ValueTableRows(std::shared_ptr<const ComponentList> components, const MappingList& fieldMap,
+                               const MappingList& fieldMap2)
+    : m_components(std::move(components)), m_marked(count(), 0) {
+    if (!m_components) {
+        return;
     }
-    return rows;
+    // From the mapped names to the rows, not the other way round: a list of a few hundred names marks a report
+    // of a million rows with a few hundred searches. The components are sorted by the same collation keys.
+    const ComponentList& list = *m_components;
+    auto mark = [&](const std::string& key) {
+        size_t low = 0;
+        size_t high = list.count();
+        while (low < high) {
+            const size_t mid = low + (high - low) / 2;
+            if (list.sortKey(mid) < key) {
+                low = mid + 1;
+            } else {
+                high = mid;
+            }
+        }
+        if (low < list.count() && list.sortKey(low) == key) {
+            m_marked[low] = 1;
+        }
+    };
+    fieldMap.forEachMappedKey(mark);
+    fieldMap2.forEachMappedKey(mark);
+}
+
+std::string ValueTableRows::text(size_t row, int column) const {
+    const std::string& name = m_components->name(row);
+    const VolumeAndWeight& value = m_components->value(row);
+    switch (column) {
+    case 0:
+        return name;
+    case 1:
+        return isNoValue(value.weight) || name == "%OXYGEN" ? std::string() : formatTableValue(value.weight);
+    case 2:
+        return isNoValue(value.volume) ? std::string() : formatTableValue(value.volume);
+    case 3:
+        return !isNoValue(value.weight) && name == "%OXYGEN" ? formatTableValue(value.weight) : std::string();
+    default:
+        return {};
+    }
+}
+
+ValueTableRow ValueTableRows::row(size_t row) const {
+    ValueTableRow result;
+    for (int column = 0; column < ColumnCount; ++column) {
+        result.cells[static_cast<size_t>(column)] = text(row, column);
+    }
+    result.marked = marked(row);
+    return result;
 }

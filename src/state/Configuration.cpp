@@ -1,6 +1,6 @@
 #include "state/Configuration.h"
 
-FtpSettings readFtpSettings(const ProfileFile& config) {
+FtpSettings readFtpSettings(const ProfileContents& config) {
     FtpSettings s;
     s.host = config.readString("ftp", "host", DefaultFtpHost);
     s.username = config.readString("ftp", "username", DefaultFtpUsername);
@@ -10,10 +10,10 @@ FtpSettings readFtpSettings(const ProfileFile& config) {
     return s;
 }
 
-std::vector<std::string> readUserEntries(const ProfileFile& config) {
+std::vector<std::string> readUserEntries(const ProfileContents& config) {
     std::vector<std::string> entries;
-    for (const std::string& key : config.readKeys("users")) {
-        entries.push_back(key + "=" + config.readString("users", key, "", ProfileFile::KeyMatch::asUserNames));
+    for (auto& [key, value] : config.readEntries("users")) {
+        entries.push_back(key + "=" + value);
     }
     return entries;
 }

@@ -17,11 +17,12 @@ MappingList loadMapping(const std::string& path, Operator& op) {
 bool ProgramState::openConfiguration(const std::string& folder) {
     configFileName = folder + ConfigFileBaseName;
     config = std::make_unique<ProfileFile>(configFileName);
-    if (!config->sectionHasKeys("ftp")) {
+    const ProfileContents contents = config->read();
+    if (!contents.sectionHasKeys("ftp")) {
         return false;
     }
-    ftp = readFtpSettings(*config);
-    userList = readUserEntries(*config);
+    ftp = readFtpSettings(contents);
+    userList = readUserEntries(contents);
     return true;
 }
 

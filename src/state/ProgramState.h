@@ -21,7 +21,7 @@ struct ProgramState {
     std::vector<std::string> userList;     // "name=password", in [users] order
     MappingList fieldMap;                  // "Fields.txt"
     MappingList fieldMap2;                 // "Fields2.txt"
-    std::unique_ptr<Sample> currentSample; // absent until the report is read
+    std::shared_ptr<Sample> currentSample; // absent until the report is read; the value table shares it
     std::unique_ptr<JournalFile> journal;  // "VarloXfer.journal" beside the configuration; absent until openJournal
 
     // Opens the journal "VarloXfer.journal" in folder (which ends with a separator); nothing is read or written yet.

@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include "base/DeferredOperator.h"
 #include "base/Paths.h"
 #include "journal/JournalFile.h"
 #include "report/ReportReader.h"
@@ -13,20 +14,25 @@
 #include "ui/FieldMappingDialog.h"
 #include "ui/LoginDialog.h"
 #include "ui/PreviewDialog.h"
+#include "ui/ReadingIndicator.h"
 #include "ui/UserMaintenanceDialog.h"
 #include "ui/ValueTableWidget.h"
 
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QShortcut>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace {
 
@@ -186,7 +192,12 @@ void MainWindow::onCreated() {
 }
 
 void MainWindow::journalStart(const std::string& reportPath) {
-    m_state.journal->record(startEvent(reportPath, editText(m_sampleNumberEdit)));
+    const JournalEvent event = startEvent(reportPath, editText(m_sampleNumberEdit));
+    if (std::uncaught_exceptions() > 0) {
+        m_state.journal->record(event); // an error box comes next and may stay up for a while
+    } else {
+        m_state.journal->recordLater(event); // written by finishStart, or before any other entry
+    }
 }
 
 void MainWindow::journalStartRefusal(const std::string& message) {
@@ -194,7 +205,18 @@ void MainWindow::journalStartRefusal(const std::string& message) {
 }
 
 void MainWindow::loadReport(const std::string& path) {
-    ReportLoad load = ::loadReport(path, *this);
+    // A large report takes a while: it is read away from the windows, so that a window can say so meanwhile.
+    // Its log lines reach the log pane afterwards, in their order, before anything else happens.
+    DeferredOperator readerLog;
+    ReportLoad load;
+    try {
+        runWithReadingIndicator(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName(),
+                                ReadingIndicatorDelay, [&] { load = ::loadReport(path, readerLog); });
+    } catch (...) {
+        readerLog.replayTo(*this);
+        throw;
+    }
+    readerLog.replayTo(*this);
     m_state.currentSample = std::move(load.sample);
     if (load.sampleNumberText) {
         m_sampleNumberEdit->setText(fromCodePage(*load.sampleNumberText));
@@ -204,39 +226,34 @@ void MainWindow::loadReport(const std::string& path) {
     }
 }
 
+ValueTableRows MainWindow::shownRows() const {
+    const std::shared_ptr<const Sample> sample = m_state.currentSample;
+    return ValueTableRows(std::shared_ptr<const ComponentList>(sample, &sample->components), m_state.fieldMap,
+                          m_state.fieldMap2);
+}
+
 void MainWindow::fillValueTable() {
-    const std::vector<ValueTableRow> rows =
-        buildValueTableRows(m_state.currentSample->components, m_state.fieldMap, m_state.fieldMap2);
-    m_valueTable->beginUpdate();
-    auto resume = qScopeGuard([this] { m_valueTable->endUpdate(); });
-    m_valueTable->clearNonFixed();
-    // The header, one row per component, and one empty row at the end.
-    m_valueTable->setGridRowCount(m_valueTable->fixedRows() + static_cast<int>(rows.size()) + 1);
-    int r = m_valueTable->fixedRows();
-    for (const ValueTableRow& row : rows) {
-        for (int col = 0; col < ValueTableWidget::ColumnCount; ++col) {
-            m_valueTable->setCell(col, r, fromCodePage(row.cells[static_cast<size_t>(col)]));
-        }
-        if (row.marked) {
-            m_valueTable->setCellColor(0, r, ValueTableWidget::Aqua);
-        }
-        ++r;
-    }
+    m_valueTable->showRows(shownRows());
 }
 
 void MainWindow::markMappedRows() {
     if (!m_state.currentSample) {
         return;
     }
-    const std::vector<ValueTableRow> rows =
-        buildValueTableRows(m_state.currentSample->components, m_state.fieldMap, m_state.fieldMap2);
-    int r = m_valueTable->fixedRows();
-    for (const ValueTableRow& row : rows) {
-        m_valueTable->setCellColor(0, r++, row.marked ? ValueTableWidget::Aqua : m_valueTable->windowColor());
+    m_valueTable->markRows(shownRows());
+}
+
+void MainWindow::finishStart() {
+    if (m_state.journal) {
+        m_state.journal->writePending();
     }
+    runHandler([this] { createDialogs(); });
 }
 
 void MainWindow::createDialogs() {
+    if (m_fieldMappingDialog != nullptr) {
+        return;
+    }
     m_fieldMappingDialog = new FieldMappingDialog(this);
     m_loginDialog = new LoginDialog(this);
     m_changePasswordDialog = new ChangePasswordDialog(this);
@@ -270,6 +287,11 @@ void MainWindow::onActivated() {
 }
 
 bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && m_finishAfterFirstPaint) {
+        // The window is drawn before its controls; the timer runs once all of it is on the screen.
+        m_finishAfterFirstPaint = false;
+        QTimer::singleShot(0, this, [this] { finishStart(); });
+    }
     const bool handled = QWidget::event(event);
     if (runsActivationHandler(this, event)) {
         runHandler([this] { onActivated(); });

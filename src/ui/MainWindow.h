@@ -14,6 +14,7 @@ class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class ValueTableRows;
 class ValueTableWidget;
 class FieldMappingDialog;
 class LoginDialog;
@@ -35,8 +36,13 @@ public:
 
     // True when start-up refused to run; the program then ends with exit code 1.
     bool startupRefused() const { return m_refused; }
-    // Creates the four dialogs, hidden, in their fixed order, then the preview dialog.
-    void createDialogs();
+    // The last steps of start-up, which the first sight of the window does not need: the journal's start entry,
+    // then the four dialogs, hidden, in their fixed order, and the preview dialog. Each happens once.
+    void finishStart();
+    // Leaves those steps until the window has been drawn for the first time, so that they do not keep the operator
+    // waiting for it. A command that needs a dialog before then creates the dialogs at once, and any other journal
+    // entry writes the start entry first.
+    void finishStartAfterFirstPaint() { m_finishAfterFirstPaint = true; }
 
     // Operator
     void showNotice(const DisplayText& text) override;
@@ -57,12 +63,16 @@ protected:
 
 private:
     void createControls();
+    // Creates the dialogs unless they exist.
+    void createDialogs();
     void layoutControls();
     void refuse(const DisplayText& message);
     // Reads the report into the state's sample, shows its sample number and fills the value table.
     void loadReport(const std::string& path);
     // Shows the sample's components in the value table, mapped names marked.
     void fillValueTable();
+    // The sample's rows, marked as the mapping lists are now.
+    ValueTableRows shownRows() const;
 
     // Event handlers; each runs inside runHandler.
     void onCreated();
@@ -112,4 +122,5 @@ private:
     std::vector<std::string> m_arguments;
     bool m_refused = false;
     bool m_shownOnce = false;
+    bool m_finishAfterFirstPaint = false;
 };

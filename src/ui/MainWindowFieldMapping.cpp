@@ -38,6 +38,7 @@ void saveMapping(const MappingList& list, const char* fileName, std::optional<Ma
 } // namespace
 
 void MainWindow::onValueTableCellClicked(int row, int col) {
+    createDialogs(); // a command may come before the first drawing
     if (row < m_valueTable->fixedRows()) {
         return;
     }

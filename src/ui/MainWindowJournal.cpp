@@ -11,6 +11,7 @@ void MainWindow::onJournalClicked() {
     if (!m_state.journal) {
         return;
     }
+    m_state.journal->writePending(); // the window shows the file: start-up's entry must be in it
     if (m_journalWindow == nullptr) {
         m_journalWindow = new JournalWindow(this, m_state.journal->path(), m_state.journal.get());
     }

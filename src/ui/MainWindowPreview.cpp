@@ -11,6 +11,7 @@
 #include <QLineEdit>
 
 void MainWindow::onPreviewClicked() {
+    createDialogs(); // a command may come before the first drawing
     PreviewInputs in;
     in.sample = m_state.currentSample.get();
     in.fieldMap = &m_state.fieldMap;

@@ -48,6 +48,7 @@ private:
 } // namespace
 
 void MainWindow::onTransmitClicked() {
+    createDialogs(); // a command may come before the first drawing
     MainWindowTransmitScreen screen(*this, *m_loginDialog, *m_sampleNumberEdit, *m_transmitButton);
     TransmitInputs in;
     in.sample = m_state.currentSample.get();

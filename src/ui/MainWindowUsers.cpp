@@ -10,6 +10,7 @@
 #include "users/UserList.h"
 
 void MainWindow::onChangePasswordClicked() {
+    createDialogs(); // a command may come before the first drawing
     if (execModal(*m_changePasswordDialog) != QDialog::Accepted) {
         return;
     }
@@ -26,6 +27,7 @@ void MainWindow::onChangePasswordClicked() {
 }
 
 bool MainWindow::loginAsAdministrator() {
+    createDialogs(); // a command may come before the first drawing
     m_loginDialog->setLoginName(AdministratorName);
     if (execModal(*m_loginDialog) != QDialog::Accepted) {
         return false;

@@ -1,10 +1,13 @@
 #include "ui/ValueTableWidget.h"
 
+#include "report/ValueTableRows.h"
+#include "ui/ValueTableModel.h"
+
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
-const QColor ValueTableWidget::Aqua = QColor(0, 255, 255);
+const QColor ValueTableWidget::Aqua = ValueTableModel::Aqua;
 
 namespace {
 
@@ -38,16 +41,15 @@ public:
 
 } // namespace
 
-ValueTableWidget::ValueTableWidget(QWidget* parent) : QTableWidget(parent) {
+ValueTableWidget::ValueTableWidget(QWidget* parent) : QTableView(parent), m_model(new ValueTableModel(this)) {
     setObjectName(QStringLiteral("ValueTable"));
-    setColumnCount(ColumnCount);
-    setHorizontalHeaderLabels({QStringLiteral("Component"), QStringLiteral("Weight"), QStringLiteral("Volume"),
-                               QStringLiteral("Other")});
     QFont cellFont(QStringLiteral("Tahoma"), 8);
     setFont(cellFont);
     QFont headerFont(cellFont);
     headerFont.setBold(true);
     horizontalHeader()->setFont(headerFont);
+    // The header measures its captions when the columns arrive: in their own font, once.
+    setModel(m_model);
     horizontalHeader()->setFixedHeight(RowHeight);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
@@ -75,7 +77,8 @@ ValueTableWidget::ValueTableWidget(QWidget* parent) : QTableWidget(parent) {
     setPalette(pal);
     setGridRowCount(50);
 
-    connect(this, &QTableWidget::cellClicked, this, [this](int row, int col) { emit gridCellClicked(row + 1, col); });
+    connect(this, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { emit gridCellClicked(index.row() + 1, index.column()); });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) { emit gridCellClicked(0, col); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int) {
         if (logical != 0) {
@@ -84,34 +87,24 @@ ValueTableWidget::ValueTableWidget(QWidget* parent) : QTableWidget(parent) {
     });
 }
 
-void ValueTableWidget::setGridRowCount(int rows) {
-    setRowCount(std::max(rows - fixedRows(), 0));
+int ValueTableWidget::gridRowCount() const {
+    return m_model->rowCount() + fixedRows();
 }
 
-QTableWidgetItem* ValueTableWidget::cellItem(int col, int row) {
-    QTableWidgetItem* it = item(row - 1, col);
-    if (it == nullptr) {
-        it = new QTableWidgetItem();
-        setItem(row - 1, col, it);
-    }
-    return it;
+void ValueTableWidget::setGridRowCount(int rows) {
+    m_model->setRows(rows - fixedRows());
 }
 
 QString ValueTableWidget::cell(int col, int row) const {
-    if (row < fixedRows()) {
-        QTableWidgetItem* h = horizontalHeaderItem(col);
-        return h ? h->text() : QString();
-    }
-    QTableWidgetItem* it = item(row - 1, col);
-    return it ? it->text() : QString();
+    return row < fixedRows() ? m_model->headerText(col) : m_model->text(row - fixedRows(), col);
 }
 
 void ValueTableWidget::setCell(int col, int row, const QString& text) {
     if (row < fixedRows()) {
-        horizontalHeaderItem(col)->setText(text);
+        m_model->setHeaderText(col, text);
         return;
     }
-    cellItem(col, row)->setText(text);
+    m_model->setText(row - fixedRows(), col, text);
 }
 
 QColor ValueTableWidget::windowColor() const {
@@ -119,46 +112,49 @@ QColor ValueTableWidget::windowColor() const {
 }
 
 QColor ValueTableWidget::cellColor(int col, int row) const {
-    QTableWidgetItem* it = row >= fixedRows() ? item(row - 1, col) : nullptr;
-    if (it == nullptr || it->background().style() == Qt::NoBrush) {
-        return windowColor();
-    }
-    return it->background().color();
+    const QColor c = row >= fixedRows() ? m_model->color(row - fixedRows(), col) : QColor();
+    return c.isValid() ? c : windowColor();
 }
 
 void ValueTableWidget::setCellColor(int col, int row, const QColor& color) {
     if (row < fixedRows()) {
         return;
     }
-    cellItem(col, row)->setBackground(QBrush(color));
+    m_model->setColor(row - fixedRows(), col, color);
 }
 
 bool ValueTableWidget::selectRowNamed(const QString& name) {
-    for (int r = 0; r < rowCount(); ++r) {
-        QTableWidgetItem* it = item(r, 0);
-        if (it != nullptr && it->text() == name) {
-            setCurrentCell(r, 0);
-            selectRow(r);
-            scrollToItem(it);
-            return true;
-        }
+    const int r = m_model->findRow(0, name);
+    if (r < 0) {
+        return false;
     }
-    return false;
+    const QModelIndex index = m_model->index(r, 0);
+    setCurrentIndex(index);
+    selectRow(r);
+    scrollTo(index);
+    return true;
 }
 
 void ValueTableWidget::clearNonFixed() {
-    for (int r = 0; r < rowCount(); ++r) {
-        for (int c = 0; c < columnCount(); ++c) {
-            if (QTableWidgetItem* it = item(r, c)) {
-                it->setText(QString());
-            }
-        }
-    }
+    m_model->clearTexts();
+}
+
+void ValueTableWidget::showRows(ValueTableRows rows) {
+    beginUpdate();
+    m_model->showRows(std::move(rows));
+    endUpdate();
+}
+
+void ValueTableWidget::markRows(const ValueTableRows& rows) {
+    beginUpdate();
+    m_model->markRows(rows);
+    endUpdate();
 }
 
 void ValueTableWidget::beginUpdate() {
     if (m_updateDepth++ == 0) {
         setUpdatesEnabled(false);
+        m_model->holdChanges();
     }
 }
 
@@ -167,14 +163,14 @@ void ValueTableWidget::endUpdate() {
         return;
     }
     if (--m_updateDepth == 0) {
-        setUpdatesEnabled(true);
-        viewport()->update();
+        m_model->releaseChanges();
+        setUpdatesEnabled(true); // schedules the one redraw
         ++m_redraws;
     }
 }
 
 void ValueTableWidget::resizeEvent(QResizeEvent* event) {
-    QTableWidget::resizeEvent(event);
+    QTableView::resizeEvent(event);
     stretchFirstColumn();
 }
 

@@ -2,11 +2,15 @@
 #pragma once
 
 #include <QColor>
-#include <QTableWidget>
+#include <QTableView>
+
+class ValueTableModel;
+class ValueTableRows;
 
 // Rows are counted as the operator sees them: row 0 is the header ("Component", "Weight", "Volume", "Other"),
-// data rows start at 1. Qt's own header view shows row 0.
-class ValueTableWidget : public QTableWidget {
+// data rows start at 1. Qt's own header view shows row 0. The cells live in a ValueTableModel, which turns
+// only the rows on screen into texts.
+class ValueTableWidget : public QTableView {
     Q_OBJECT
 public:
     static constexpr int ColumnCount = 4;
@@ -15,7 +19,7 @@ public:
 
     explicit ValueTableWidget(QWidget* parent = nullptr);
 
-    int gridRowCount() const { return rowCount() + fixedRows(); }
+    int gridRowCount() const;
     void setGridRowCount(int rows);
     int fixedRows() const { return 1; }
 
@@ -30,7 +34,16 @@ public:
     // The ordinary background of a cell.
     QColor windowColor() const;
 
-    // Redraw suspension nests; the table redraws once when the outermost suspension ends.
+    // Fills the table: these rows below the header, then one empty row, each name cell aqua where its row is
+    // marked. A fill that differs from the last one only in some rows redraws only those.
+    void showRows(ValueTableRows rows);
+
+    // Marks the name cells again after the mappings changed: aqua where these rows are marked, the window colour
+    // elsewhere; texts and the other cells stay. Only the rows whose mark changed are redrawn.
+    void markRows(const ValueTableRows& rows);
+
+    // Redraw suspension nests; the table redraws once when the outermost suspension ends, and the cells changed
+    // meanwhile are reported changed in one notice.
     void beginUpdate();
     void endUpdate();
     int redrawCount() const { return m_redraws; }
@@ -44,8 +57,8 @@ protected:
 
 private:
     void stretchFirstColumn();
-    QTableWidgetItem* cellItem(int col, int row);
 
+    ValueTableModel* m_model;
     int m_updateDepth = 0;
     int m_redraws = 0;
     bool m_stretching = false;

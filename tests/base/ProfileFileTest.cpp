@@ -153,6 +153,32 @@ TEST(ProfileFile, StorableKeysAreTheOnesThatReadBack) {
     }
 }
 
+// One save of several keys leaves what a write per key would, from one rewrite; a save that repeats the file's
+// contents leaves the file alone.
+TEST(ProfileFile, SeveralKeysGoInOneRewriteAndARepeatedSaveNone) {
+    const std::vector<ProfileContents::Entry> entries = {
+        {"FormVersion", "0"}, {"flags", "0"}, {"Visible", " 1"}, {"FLAGS", "2"}, {"New", ""}};
+    for (const std::string before : {"", "[other]\nx=1", "[FormPlacement]\r\nVisible=0\r\n\r\n[z]\r\n"}) {
+        SCOPED_TRACE(before);
+        TempDir dir;
+        ProfileFile one(dir.write("one.ini", before));
+        for (const auto& [key, value] : entries) {
+            one.writeString("formplacement", key, value);
+        }
+        ProfileFile all(dir.write("all.ini", before));
+        all.writeStrings("formplacement", entries);
+        EXPECT_EQ(dir.read("all.ini"), dir.read("one.ini"));
+
+        struct stat first {};
+        ASSERT_EQ(stat(all.path().c_str(), &first), 0);
+        all.writeStrings("formplacement", entries);
+        struct stat again {};
+        ASSERT_EQ(stat(all.path().c_str(), &again), 0);
+        EXPECT_EQ(again.st_ino, first.st_ino); // an atomic rewrite would have put a new file in its place
+        EXPECT_EQ(dir.read("all.ini"), dir.read("one.ini"));
+    }
+}
+
 TEST(ProfileFile, CreatesAMissingFile) {
     TempDir dir;
     ProfileFile ini(dir.file("new.ini"));
@@ -330,13 +356,13 @@ TEST(ProfileFileInAnyLocale, SectionAndKeyNamesIgnoreCaseWhateverTheLocale) {
 TEST(Configuration, FtpDefaultsApplyOnlyToAbsentKeys) {
     TempDir dir;
     ProfileFile ini(dir.write("VarloXfer.ini", "[Ftp]\r\nhost=\r\ncopyto=\r\n[USERS]\r\nadmin=x\r\nOp=\r\n"));
-    FtpSettings s = readFtpSettings(ini);
+    FtpSettings s = readFtpSettings(ini.read());
     EXPECT_EQ(s.host, "");
     EXPECT_EQ(s.username, "XKTFS_TKNQ");
     EXPECT_EQ(s.password, "QM7305");
     EXPECT_EQ(s.remoteFileName, "VAA5559A.DAT");
     EXPECT_EQ(s.copyToDir, "");
-    EXPECT_EQ(readUserEntries(ini), (std::vector<std::string>{"admin=x", "Op="}));
+    EXPECT_EQ(readUserEntries(ini.read()), (std::vector<std::string>{"admin=x", "Op="}));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -61,6 +62,33 @@ TEST(JournalFile, ChainsEachLineToTheOneBefore) {
     EXPECT_TRUE(lines[1].entry->find("user")->isNull());
     EXPECT_EQ(lines[2].field("user"), "admin");
     EXPECT_EQ(lines[2].field("name"), "eve");
+    EXPECT_TRUE(verifyJournalChain(lines).empty());
+}
+
+// An entry kept for later goes in before the next one, with the time it was kept; one still kept when the journal
+// closes goes in then. So start-up's entry can wait for the window and the chain stays in the order things happened.
+TEST(JournalFile, AKeptEntryComesFirstWithItsOwnTime) {
+    TempDir dir;
+    const std::string path = dir.file(JournalFileBaseName);
+    auto now = std::chrono::system_clock::from_time_t(1700000000);
+    const auto kept = now;
+    {
+        JournalFile journal(path);
+        journal.setClock([&] { return now; });
+        journal.recordLater(startEvent("/lab/r.txt", "123456"));
+        EXPECT_FALSE(std::filesystem::exists(path));
+        now += std::chrono::seconds(5);
+        journal.record(event("bob"));
+        journal.recordLater(startEvent("/lab/s.txt", "654321"));
+        EXPECT_EQ(journal.writtenCount(), 2u);
+    }
+    const auto lines = parseJournal(dir.read(JournalFileBaseName));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].kind(), "start");
+    EXPECT_EQ(lines[0].field("time"), JournalFile::timestamp(kept));
+    EXPECT_EQ(lines[1].field("name"), "bob");
+    EXPECT_EQ(lines[1].field("time"), JournalFile::timestamp(now));
+    EXPECT_EQ(lines[2].kind(), "start");
     EXPECT_TRUE(verifyJournalChain(lines).empty());
 }
 

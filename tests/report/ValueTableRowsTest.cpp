@@ -9,19 +9,26 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 // name | weight | volume | other, then "*" for a marked name cell.
-std::vector<std::string> render(const std::vector<ValueTableRow>& rows) {
+std::vector<std::string> render(const ValueTableRows& rows) {
     std::vector<std::string> lines;
-    for (const auto& row : rows) {
+    for (size_t i = 0; i < rows.count(); ++i) {
+        const ValueTableRow row = rows.row(i);
         lines.push_back(row.cells[0] + "|" + row.cells[1] + "|" + row.cells[2] + "|" + row.cells[3] +
                         (row.marked ? "*" : ""));
     }
     return lines;
+}
+
+ValueTableRows buildValueTableRows(ComponentList components, const MappingList& fieldMap,
+                                   const MappingList& fieldMap2) {
+    return ValueTableRows(std::make_shared<const ComponentList>(std::move(components)), fieldMap, fieldMap2);
 }
 
 TEST(ValueTableRows, RowsShowValuesOxygenAndMappedNames) {
@@ -52,6 +59,28 @@ TEST(ValueTableRows, RowsShowValuesOxygenAndMappedNames) {
               }));
 }
 
+// A row is marked exactly when value(name) is not empty on either list: the first entry of a name decides, whatever
+// later lines of that name say, and names match as the lists match them.
+TEST(ValueTableRows, MarksFollowTheFirstEntryOfEachName) {
+    ComponentList components;
+    for (const char* name : {"BENZENE", "TOLUENE", "XYLENE", "CUMENE", "JOS\xc9", "N-PENTANE", "DECANE", "%OXYGEN"}) {
+        components.add(name, VolumeAndWeight::zero());
+    }
+    const MappingList fieldMap = MappingList::fromBytes("xylene\t\r\nXYLENE\tXY\r\nbenzene\tBZ\r\nBENZENE\t\r\n"
+                                                        "jos\xe9\tJO\r\nDECANE=DE\r\nPENTANE\tPE\r\n");
+    const MappingList fieldMap2 = MappingList::fromBytes("cumene\t \r\nTOLUENE\t\r\n%oxygen\tOX\r\n");
+    const ValueTableRows rows = buildValueTableRows(components, fieldMap, fieldMap2);
+    std::vector<std::string> marked;
+    for (size_t i = 0; i < rows.count(); ++i) {
+        const std::string& name = components.name(i);
+        EXPECT_EQ(rows.marked(i), !fieldMap.value(name).empty() || !fieldMap2.value(name).empty()) << name;
+        if (rows.marked(i)) {
+            marked.push_back(name);
+        }
+    }
+    EXPECT_EQ(marked, (std::vector<std::string>{"%OXYGEN", "BENZENE", "CUMENE", "JOS\xc9"}));
+}
+
 TEST(ValueTableRows, OxygenRuleIsCaseSensitiveAndAbsentOxygenIsEmpty) {
     ComponentList lower;
     lower.add("%oxygen", {NoValue, 0.5});
@@ -60,7 +89,8 @@ TEST(ValueTableRows, OxygenRuleIsCaseSensitiveAndAbsentOxygenIsEmpty) {
     MappingList none;
     EXPECT_EQ(render(buildValueTableRows(lower, none, none)), std::vector<std::string>{"%oxygen|0.5000||"});
     EXPECT_EQ(render(buildValueTableRows(absent, none, none)), std::vector<std::string>{"%OXYGEN|||"});
-    EXPECT_TRUE(buildValueTableRows(ComponentList(), none, none).empty());
+    EXPECT_EQ(buildValueTableRows(ComponentList(), none, none).count(), 0u);
+    EXPECT_EQ(ValueTableRows().count(), 0u);
 }
 
 TEST(ValueTableRows, FormatsFourDecimalsWithAPointInEveryLocale) {

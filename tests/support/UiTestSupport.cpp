@@ -135,8 +135,8 @@ void ProgramFolder::writeConfig(const std::string& ftpLines, const std::string& 
     m_dir.write("VarloXfer.ini", "[ftp]\r\n" + ftpLines + "[users]\r\n" + userLines);
 }
 
-std::unique_ptr<Program> ProgramFolder::start(const std::vector<std::string>& arguments) {
-    return Program::start(arguments);
+std::unique_ptr<Program> ProgramFolder::start(const std::vector<std::string>& arguments, Program::Finish finish) {
+    return Program::start(arguments, finish);
 }
 
 void typeText(QWidget* widget, const QString& text) {

@@ -80,7 +80,8 @@ public:
 
     // Runs the program's start-up with these arguments (bytes, as the system gives them); null when start-up
     // refused.
-    std::unique_ptr<Program> start(const std::vector<std::string>& arguments);
+    std::unique_ptr<Program> start(const std::vector<std::string>& arguments,
+                                   Program::Finish finish = Program::Finish::AtStart);
 
 private:
     TempDir m_dir;

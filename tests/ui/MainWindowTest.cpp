@@ -6,6 +6,7 @@
 #include "ui/ValueTableWidget.h"
 
 #include <QClipboard>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,51 @@ private slots:
         QVERIFY(ModalAnswerer::idle());
         QCOMPARE(ModalAnswerer::timeOuts(), 0);
         m_folder.reset();
+    }
+
+    // The program's own start writes its journal entry and builds the dialogs once its window has been drawn; a
+    // command that comes earlier builds the dialogs then, and they are never built twice.
+    void dialogsCanWaitForTheFirstDrawing() {
+        auto dialogNames = [](const MainWindow* form) {
+            QStringList names;
+            for (const QDialog* d : form->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+                names << d->objectName();
+            }
+            return names;
+        };
+        m_folder->writeConfig("host=127.0.0.1\r\n");
+        const std::vector<std::string> args{m_folder->path("missing-report.txt")};
+        const QStringList atStart = dialogNames(&m_folder->start(args)->mainWindow());
+        QCOMPARE(atStart.mid(0, 4), (QStringList{"TOKRightDlg", "TPasswordDlg", "TChangePwdDlg", "TUserMaintenance"}));
+
+        auto journalLines = [this] {
+            return QFile::exists(QString::fromLatin1(m_folder->path("VarloXfer.journal")))
+                       ? QString::fromLatin1(m_folder->read("VarloXfer.journal")).count(QLatin1Char('\n'))
+                       : 0;
+        };
+        const int startEntries = journalLines();
+        QCOMPARE(startEntries, 1);
+
+        auto program = m_folder->start(args, Program::Finish::AfterFirstPaint);
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
+        QCOMPARE(dialogNames(form), QStringList());
+        QCOMPARE(journalLines(), startEntries); // the start entry waits for the window too
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QTRY_COMPARE(dialogNames(form), atStart);
+        QCOMPARE(journalLines(), startEntries + 1);
+
+        auto early = m_folder->start(args, Program::Finish::AfterFirstPaint);
+        QVERIFY(early);
+        ModalAnswerer::arm<QDialog>([](QDialog* d) { d->reject(); }, QStringLiteral("TPasswordDlg"));
+        child<QPushButton>(&early->mainWindow(), "btnMaintenance")->click();
+        QTRY_VERIFY(ModalAnswerer::idle());
+        QCOMPARE(dialogNames(&early->mainWindow()), atStart);
+        early->mainWindow().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&early->mainWindow()));
+        QTest::qWait(50);
+        QCOMPARE(dialogNames(&early->mainWindow()), atStart);
     }
 
     void startupRefusesWithoutOneArgumentOrConfiguration() {
