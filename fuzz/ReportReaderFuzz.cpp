@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzCheck(components.count() >= 2, "the two bucket totals are always there");
     const std::shared_ptr<const Sample> sample = std::move(load.sample);
     const ValueTableRows rows(std::shared_ptr<const ComponentList>(sample, &sample->components),
-                              MappingList::fromBytes("C4 n-Paraffins\tC4\r\n"), MappingList::fromBytes("%OXYGEN\tOX\r\n"));
+                              MappingList::fromBytes("C4 n-Paraffins\tC4\r\n"),
+                              MappingList::fromBytes("%OXYGEN\tOX\r\n"));
     fuzzCheck(rows.count() == components.count(), "one table row per component");
     for (size_t r = 0; r < rows.count(); ++r) {
         fuzzCheck(rows.text(r, 0) == components.name(r), "the name cell holds the name");

@@ -79,8 +79,8 @@ void BM_CheckLoginOfTheLastUser(benchmark::State& state) {
     const std::string last = users.back();
     QuietOperator op;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(checkLogin(users, userName(static_cast<long>(users.size()) - 1),
-                                            last.substr(last.find('=') + 1), op));
+        benchmark::DoNotOptimize(
+            checkLogin(users, userName(static_cast<long>(users.size()) - 1), last.substr(last.find('=') + 1), op));
     }
     state.SetComplexityN(static_cast<long>(users.size()));
 }
@@ -134,10 +134,13 @@ void BM_LoadMappingFileAndLookUp(benchmark::State& state) {
 
 BENCHMARK(BM_ReadUserEntries)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckLoginOfTheLastUser)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadFtpSettingsAfterManySections)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_ReadFtpSettingsAfterManySections)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity();
 BENCHMARK(BM_WriteRepeatedKey)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_LoadMappingFileAndLookUp)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
-    ->Complexity();
+BENCHMARK(BM_LoadMappingFileAndLookUp)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 BENCHMARK_MAIN();

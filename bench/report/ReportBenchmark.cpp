@@ -128,9 +128,19 @@ void BM_LoadReportAndBuildRows(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_LoadReport)->Arg(50000)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_LoadReport)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity();
-BENCHMARK(BM_BuildValueTableRows)->Arg(50000)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_BuildValueTableRows)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity();
 BENCHMARK(BM_LoadReportAndBuildRows)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity();
 

@@ -41,6 +41,6 @@ private:
     IcuKey m_icuKey;
     std::array<uint8_t, 256> m_primaryLength{}; // 0: not plain
     std::array<std::array<char, 4>, 256> m_primary{};
-    char m_reference = 0; // a plain character, to have ICU make the tails
+    char m_reference = 0;             // a plain character, to have ICU make the tails
     std::vector<std::string> m_tails; // by length, made when first needed
 };

@@ -190,7 +190,8 @@ std::vector<std::string> ProfileContents::readKeys(const std::string& section) c
 
 bool ProfileContents::sectionHasKeys(const std::string& section) const {
     const Section found = findSection(section);
-    return std::any_of(found.entries.begin(), found.entries.end(), [](const Section::Entry& e) { return !e.key.empty(); });
+    return std::any_of(found.entries.begin(), found.entries.end(),
+                       [](const Section::Entry& e) { return !e.key.empty(); });
 }
 
 std::vector<ProfileContents::Entry> ProfileContents::readEntries(const std::string& section) const {

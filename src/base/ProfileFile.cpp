@@ -96,9 +96,8 @@ void ProfileFile::deleteKey(const std::string& section, const std::string& key, 
     store(contents.bytes());
 }
 
-std::string ProfileFile::readStringFromBytes(std::string_view bytes, const std::string& section,
-                                             const std::string& key, const std::string& defaultValue,
-                                             KeyMatch match) {
+std::string ProfileFile::readStringFromBytes(std::string_view bytes, const std::string& section, const std::string& key,
+                                             const std::string& defaultValue, KeyMatch match) {
     return ProfileContents(bytes).readString(section, key, defaultValue, match);
 }
 
@@ -106,8 +105,8 @@ std::vector<std::string> ProfileFile::readKeysFromBytes(std::string_view bytes, 
     return ProfileContents(bytes).readKeys(section);
 }
 
-std::string ProfileFile::writeStringToBytes(std::string_view bytes, const std::string& section,
-                                            const std::string& key, const std::string& value, KeyMatch match) {
+std::string ProfileFile::writeStringToBytes(std::string_view bytes, const std::string& section, const std::string& key,
+                                            const std::string& value, KeyMatch match) {
     ProfileContents contents(bytes);
     contents.writeString(section, key, value, match);
     return contents.bytes();

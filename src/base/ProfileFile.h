@@ -15,7 +15,7 @@ class ProfileFile {
 public:
     using KeyMatch = ProfileContents::KeyMatch;
 
-    static constexpr size_t MaxValueLength = 2047;   // a value read is cut to this many characters
+    static constexpr size_t MaxValueLength = 2047;     // a value read is cut to this many characters
     static constexpr size_t KeyListBufferSize = 16384; // key names, each with a NUL, plus a final NUL
 
     // displayName is the name used in "Unable to write to %s"; it defaults to the path.

@@ -45,7 +45,6 @@ int openForReading(const std::string& path) {
     return fd;
 }
 
-
 } // namespace
 
 std::string portCommand(const std::string& address, int port) {

@@ -178,8 +178,8 @@ void writeWindowPlacement(ProfileFile& file, const PlacementRecord& record, cons
     std::filesystem::create_directories(std::filesystem::path(file.path()).parent_path(), ignored);
 
     const std::string suffix = screenSizeSuffix(screen.width, screen.height);
-    const std::string minMax = formatPlacementFields(
-        {record.minPosition.x, record.minPosition.y, record.maxPosition.x, record.maxPosition.y});
+    const std::string minMax =
+        formatPlacementFields({record.minPosition.x, record.minPosition.y, record.maxPosition.x, record.maxPosition.y});
     const PlacementRect& n = record.normalPosition;
     const std::string normal = formatPlacementFields({n.left, n.top, n.right, n.bottom});
 

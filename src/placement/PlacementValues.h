@@ -77,8 +77,8 @@ std::string screenSizeSuffix(int width, int height);
 // 1, 5, 9 normal; 2, 6, 7 minimised; 3 maximised; anything else normal.
 PlacementShowState showStateOf(int showCmd);
 
-// Reads one restore's values, from one read of the file. `current` gives the defaults of "Flags" and "NormPos"; `screen` the key
-// suffix and the pixels per inch the stored position must match.
+// Reads one restore's values, from one read of the file. `current` gives the defaults of "Flags" and "NormPos";
+// `screen` the key suffix and the pixels per inch the stored position must match.
 PlacementReading readWindowPlacement(const ProfileFile& file, const PlacementRecord& current,
                                      const PlacementScreen& screen);
 

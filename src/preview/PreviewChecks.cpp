@@ -159,7 +159,7 @@ std::optional<PreviewWarning> checkArchiveCopy(const std::string& copyToDir, con
     DisplayText comparison;
     try {
         comparison = readWholeFile(*archive) == readWholeFile(reportPath) ? "is byte-identical to this report"
-                                                                            : "differs from this report";
+                                                                          : "differs from this report";
     } catch (const Error& e) {
         comparison = DisplayText("could not be compared with this report: ").appendText(e.displayText());
     } catch (const std::exception& e) {
@@ -365,14 +365,14 @@ std::vector<PreviewWarning> checkGroupTotals(const ComponentList& components) {
             }
         }
         const std::string diff =
-            rows.empty() ? std::string() : differences(components.value(static_cast<size_t>(paraffins)),
-                                                       sumOf(components, rows));
+            rows.empty() ? std::string()
+                         : differences(components.value(static_cast<size_t>(paraffins)), sumOf(components, rows));
         if (!diff.empty()) {
             std::vector<std::string> names = namesOf(components, rows);
-            warnings.push_back({PreviewWarningKind::totalMismatch,
-                                "\"PARAF.\" does not match the paraffin rows: " + diff + " summed from " +
-                                    nameList(names) + ".",
-                                {components.name(static_cast<size_t>(paraffins))}});
+            warnings.push_back(
+                {PreviewWarningKind::totalMismatch,
+                 "\"PARAF.\" does not match the paraffin rows: " + diff + " summed from " + nameList(names) + ".",
+                 {components.name(static_cast<size_t>(paraffins))}});
             warnings.back().rows.insert(warnings.back().rows.end(), names.begin(), names.end());
         }
     }

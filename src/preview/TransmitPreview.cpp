@@ -165,8 +165,9 @@ TransmitPreview buildTransmitPreview(const PreviewInputs& in) {
     add(checkMappedButAbsent(components, fieldMap, fieldMap2));
     if (sampleNumberFits && in.sampleNumberText.size() != 6) {
         preview.warnings.push_back({PreviewWarningKind::recordLength,
-                                    "The sample number [" + in.sampleNumberText + "] holds blanks or control "
-                                    "characters: Transmit accepts it, but every record is " +
+                                    "The sample number [" + in.sampleNumberText +
+                                        "] holds blanks or control "
+                                        "characters: Transmit accepts it, but every record is " +
                                         std::to_string(in.sampleNumberText.size() + 24) +
                                         " characters long instead of 30.",
                                     {}});

@@ -16,12 +16,12 @@ struct Sample;
 inline constexpr const char* PreviewOperatorTag = "????";
 
 struct PreviewInputs {
-    const Sample* sample = nullptr; // absent: Transmit would do nothing
+    const Sample* sample = nullptr;         // absent: Transmit would do nothing
     const MappingList* fieldMap = nullptr;  // "Fields.txt"
     const MappingList* fieldMap2 = nullptr; // "Fields2.txt"
-    std::string sampleNumberText; // the sample-number box as it stands
-    std::string copyToDir;        // empty: no archive copy
-    std::string reportPath;       // the loaded report, compared with an earlier archive copy
+    std::string sampleNumberText;           // the sample-number box as it stands
+    std::string copyToDir;                  // empty: no archive copy
+    std::string reportPath;                 // the loaded report, compared with an earlier archive copy
 };
 
 enum class PreviewVerdict {

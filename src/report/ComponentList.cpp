@@ -11,8 +11,7 @@
 
 namespace {
 
-template <typename Entries>
-auto lowerBound(Entries& entries, std::string_view key) {
+template <typename Entries> auto lowerBound(Entries& entries, std::string_view key) {
     return std::lower_bound(entries.begin(), entries.end(), key,
                             [](const auto& entry, std::string_view k) { return std::string_view(entry.key) < k; });
 }
@@ -132,8 +131,7 @@ void sortHandles(std::vector<Handle>& handles, const Keys& keys) {
             loadChunk(*h, keys.at(h->position), range.depth);
         }
         // Names that share a long beginning tie for a round or more: then there is nothing to sort.
-        bool allAlike =
-            std::all_of(range.begin, range.end, [&](const Handle& h) { return h.sameChunk(*range.begin); });
+        bool allAlike = std::all_of(range.begin, range.end, [&](const Handle& h) { return h.sameChunk(*range.begin); });
         if (!allAlike) {
             std::sort(range.begin, range.end);
         }

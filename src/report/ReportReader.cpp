@@ -1,10 +1,10 @@
 #include "report/ReportReader.h"
 
-#include "base/FileIo.h"
 #include "base/ExtendedPrecision.h"
+#include "base/FileIo.h"
 #include "base/NameCollator.h"
-#include "base/Text.h"
 #include "base/Operator.h"
+#include "base/Text.h"
 
 #include <locale.h>
 
@@ -173,11 +173,11 @@ struct Rename {
 };
 
 constexpr Rename Renames[] = {
-    {"BUTANE", "N-PAR.", "C4 n-Paraffins"},     {"PENTANE", "N-PAR.", "C5 n-Paraffins"},
-    {"HEXANE", "N-PAR.", "C6 n-Paraffins"},     {"HEPTANE", "N-PAR.", "C7 n-Paraffins"},
-    {"OCTANE", "N-PAR.", "C8 n-Paraffins"},     {"NONANE", "N-PAR.", "C9 n-Paraffins"},
-    {"DECANE", "N-PAR.", "C10 n-Paraffins"},    {"UNDECANE", "N-PAR.", "C11 n-Paraffins"},
-    {"BENZENE", "AROM.", "C6 Aromatics"},       {"TOLUENE", "AROM.", "C7 Aromatics"},
+    {"BUTANE", "N-PAR.", "C4 n-Paraffins"},         {"PENTANE", "N-PAR.", "C5 n-Paraffins"},
+    {"HEXANE", "N-PAR.", "C6 n-Paraffins"},         {"HEPTANE", "N-PAR.", "C7 n-Paraffins"},
+    {"OCTANE", "N-PAR.", "C8 n-Paraffins"},         {"NONANE", "N-PAR.", "C9 n-Paraffins"},
+    {"DECANE", "N-PAR.", "C10 n-Paraffins"},        {"UNDECANE", "N-PAR.", "C11 n-Paraffins"},
+    {"BENZENE", "AROM.", "C6 Aromatics"},           {"TOLUENE", "AROM.", "C7 Aromatics"},
     {"HEAVY AROMATICS", "AROM.", "C12+ Aromatics"},
 };
 

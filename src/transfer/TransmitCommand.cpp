@@ -14,8 +14,7 @@
 namespace {
 
 // Runs its action on every way out of a scope.
-template <class F>
-class OnExit {
+template <class F> class OnExit {
 public:
     explicit OnExit(F f) : m_f(std::move(f)) {}
     ~OnExit() { m_f(); }

@@ -32,7 +32,7 @@ struct TransmitInputs {
     const std::vector<std::string>* userList = nullptr;
     const MappingList* fieldMap = nullptr;
     const MappingList* fieldMap2 = nullptr;
-    std::string transferFilePath; // the executable's folder + "varlodata.dat"
+    std::string transferFilePath;          // the executable's folder + "varlodata.dat"
     const FtpSettings* settings = nullptr; // server, login, remote file name and archive folder
     FtpClient* ftp = nullptr;              // takes the server and login from settings as it connects
     Journal* journal = nullptr;            // gets one transmit entry per attempt; none: nothing is journaled

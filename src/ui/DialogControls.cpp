@@ -7,8 +7,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QScreen>
+#include <QStyle>
 
 #include <algorithm>
 

@@ -7,12 +7,12 @@
 #include "report/ValueTableRows.h"
 #include "state/ProgramState.h"
 #include "ui/ActivationTracker.h"
+#include "ui/ChangePasswordDialog.h"
 #include "ui/CodePageText.h"
 #include "ui/DialogControls.h"
-#include "ui/MessageBoxes.h"
-#include "ui/ChangePasswordDialog.h"
 #include "ui/FieldMappingDialog.h"
 #include "ui/LoginDialog.h"
+#include "ui/MessageBoxes.h"
 #include "ui/PreviewDialog.h"
 #include "ui/ReadingIndicator.h"
 #include "ui/UserMaintenanceDialog.h"
@@ -26,8 +26,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>

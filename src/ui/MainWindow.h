@@ -77,17 +77,17 @@ private:
     // Event handlers; each runs inside runHandler.
     void onCreated();
     void onActivated();
-    void onTransmitClicked();          // MainWindowTransmit.cpp
-    void onChangePasswordClicked();    // MainWindowUsers.cpp
-    void onUserMaintenanceClicked();   // MainWindowUsers.cpp
+    void onTransmitClicked();                       // MainWindowTransmit.cpp
+    void onChangePasswordClicked();                 // MainWindowUsers.cpp
+    void onUserMaintenanceClicked();                // MainWindowUsers.cpp
     void onValueTableCellClicked(int row, int col); // MainWindowFieldMapping.cpp
-    void onPreviewClicked();           // MainWindowPreview.cpp
-    void onJournalClicked();           // MainWindowJournal.cpp
-    void onMappingsClicked();          // MainWindowJournal.cpp
+    void onPreviewClicked();                        // MainWindowPreview.cpp
+    void onJournalClicked();                        // MainWindowJournal.cpp
+    void onMappingsClicked();                       // MainWindowJournal.cpp
 
     // The administrator login that guards user maintenance and changes in the mapping overview: "admin" put into
     // the login dialog, the login check, the password emptied, the administrator test. True when all passed.
-    bool loginAsAdministrator();       // MainWindowUsers.cpp
+    bool loginAsAdministrator(); // MainWindowUsers.cpp
     // Marks column 0 of each component row as a fill of the table would: aqua when the component has a target
     // name in either list, the window colour otherwise.
     void markMappedRows();

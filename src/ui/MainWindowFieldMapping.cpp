@@ -6,9 +6,9 @@
 #include "mapping/MappingChanges.h"
 #include "state/ProgramState.h"
 #include "ui/CodePageText.h"
+#include "ui/FieldMappingDialog.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ModalRunner.h"
-#include "ui/FieldMappingDialog.h"
 #include "ui/ValueTableWidget.h"
 
 #include <exception>
@@ -50,15 +50,14 @@ void MainWindow::onValueTableCellClicked(int row, int col) {
     // every OK would add another line.
     if (name.find('\t') != std::string::npos) {
         showNoticeBox("A component name with a TAB cannot be mapped: the mapping files separate the name from the "
-                   "target name with a TAB");
+                      "target name with a TAB");
         return;
     }
 
     const long i1 = m_state.fieldMap.find(name);
     const long i2 = m_state.fieldMap2.find(name);
     m_fieldMappingDialog->prefill(
-        fromCodePage(name),
-        i1 >= 0 ? fromCodePage(m_state.fieldMap.valueAt(static_cast<size_t>(i1))) : QString(),
+        fromCodePage(name), i1 >= 0 ? fromCodePage(m_state.fieldMap.valueAt(static_cast<size_t>(i1))) : QString(),
         i2 >= 0 ? fromCodePage(m_state.fieldMap2.valueAt(static_cast<size_t>(i2))) : QString());
     if (execModal(*m_fieldMappingDialog) != QDialog::Accepted) {
         return;

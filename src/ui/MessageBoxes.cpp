@@ -82,10 +82,9 @@ DisplayText errorBoxText(const DisplayText& message) {
 }
 
 void showConnectionTestBox(bool connected, const std::string& message, const std::vector<std::string>& dialogue) {
-    const QString text = connected
-                             ? QStringLiteral("Connection test passed: logged in with the [ftp] settings and "
-                                              "disconnected. Nothing was sent or stored.")
-                             : displayString(errorBoxText(message));
+    const QString text = connected ? QStringLiteral("Connection test passed: logged in with the [ftp] settings and "
+                                                    "disconnected. Nothing was sent or stored.")
+                                   : displayString(errorBoxText(message));
     CopyableMessageBox box(connected ? QMessageBox::NoIcon : QMessageBox::Critical, applicationTitle(), text,
                            QMessageBox::Ok, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("ConnectionTestBox"));

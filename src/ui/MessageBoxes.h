@@ -31,8 +31,7 @@ DisplayText errorBoxText(const DisplayText& message);
 QString messageBoxClipboardText(const QMessageBox& box);
 
 // Runs one event handler; an error that escapes it is shown with showErrorBox and the program goes on.
-template <class Handler>
-void runHandler(Handler&& handler) {
+template <class Handler> void runHandler(Handler&& handler) {
     try {
         handler();
     } catch (const Error& e) {

@@ -29,8 +29,17 @@ public:
     void setRowSelector(std::function<bool(const std::string&)> selectRow) { m_selectRow = std::move(selectRow); }
 
     // Record columns, as the table shows them.
-    enum Column { RecordColumn, ComponentColumn, ListColumn, TargetColumn, KindColumn, SignColumn, ValueColumn,
-                  TagColumn, ColumnCount };
+    enum Column {
+        RecordColumn,
+        ComponentColumn,
+        ListColumn,
+        TargetColumn,
+        KindColumn,
+        SignColumn,
+        ValueColumn,
+        TagColumn,
+        ColumnCount
+    };
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,12 +1,12 @@
 #include "ui/UserMaintenanceDialog.h"
 
 #include "state/ProgramState.h"
+#include "transfer/ConnectionTest.h"
 #include "ui/CodePageText.h"
 #include "ui/DialogControls.h"
-#include "ui/MessageBoxes.h"
 #include "ui/LimitedEdit.h"
+#include "ui/MessageBoxes.h"
 #include "users/UserChanges.h"
-#include "transfer/ConnectionTest.h"
 #include "users/UserList.h"
 
 #include <QApplication>
@@ -98,8 +98,7 @@ void UserMaintenanceDialog::onDeleteUserClicked() {
         return;
     }
     QListWidgetItem* item = selected.front();
-    if (deleteUser(m_state.userList, *m_state.config, toCodePage(item->text()), m_operator,
-                   m_state.journal.get())) {
+    if (deleteUser(m_state.userList, *m_state.config, toCodePage(item->text()), m_operator, m_state.journal.get())) {
         delete item;
     }
 }
@@ -107,8 +106,7 @@ void UserMaintenanceDialog::onDeleteUserClicked() {
 void UserMaintenanceDialog::onTestConnectionClicked() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto idle = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    const ConnectionTestResult result =
-        testFtpConnection(m_ftp, m_state.ftp, m_state.journal.get(), AdministratorName);
+    const ConnectionTestResult result = testFtpConnection(m_ftp, m_state.ftp, m_state.journal.get(), AdministratorName);
     idle.dismiss();
     QApplication::restoreOverrideCursor();
     showConnectionTestBox(result.connected, result.message, result.dialogue);

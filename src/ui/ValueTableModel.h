@@ -65,7 +65,7 @@ private:
     size_t m_textRows = 0; // the first rows that take their texts from m_rows
     size_t m_markRows = 0; // the first rows that take their marks from m_rows
     int m_rowCount = 0;
-    std::unordered_map<std::uint64_t, QString> m_texts;  // texts set on single cells
+    std::unordered_map<std::uint64_t, QString> m_texts; // texts set on single cells
     std::unordered_map<std::uint64_t, QColor> m_colors; // colours set on single cells
     std::array<QString, ColumnCount> m_header;
 

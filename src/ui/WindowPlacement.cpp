@@ -127,7 +127,7 @@ void WindowPlacement::applyRecord(const PlacementRecord& record) {
     // system does, the window gets no more than the desktop's size; a far-off position stays far off and is
     // moved into the work area like any other.
     const QSize desktop = m_window->screen() != nullptr ? m_window->screen()->virtualGeometry().size()
-                                                      : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+                                                        : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     const auto clampWide = [](long long value, int low, int high) {
         return static_cast<int>(std::clamp<long long>(value, low, high));
     };

@@ -52,8 +52,7 @@ TEST(FileIo, ReadsOnlyRegularFilesUpToTheLimit) {
         std::string reason;
     } cases[] = {
         {"a file of the limit's size", dir.file("ten.txt"), 10, ReadOutcome::whole, "0123456789", ""},
-        {"a file one byte over the limit", dir.file("ten.txt"), 9, ReadOutcome::tooLarge, "",
-         "larger than 9 bytes"},
+        {"a file one byte over the limit", dir.file("ten.txt"), 9, ReadOutcome::tooLarge, "", "larger than 9 bytes"},
         {"a missing file", dir.file("missing.txt"), 10, ReadOutcome::missing, "", "No such file or directory"},
         {"a folder", dir.dir(), 10, ReadOutcome::cannotOpen, "", "Is a directory"},
         {"an endless device", "/dev/zero", 10, ReadOutcome::notRegular, "", "not a regular file"},

@@ -18,13 +18,13 @@ TEST(NameCollator, IgnoresCaseUnderARealLocaleAndUnderC) {
         EXPECT_EQ(c.sortKey("Butane"), c.sortKey("bUTANE")) << locale;
         EXPECT_NE(c.compare("C<=5_TOTAL", "C>=6_TOTAL"), 0) << locale;
         EXPECT_NE(c.compare("C4_TOTAL", "C4"), 0) << locale;
-        EXPECT_NE(c.compare("Benz\xe8ne", "BENZENE"), 0) << locale; // accents count (e grave)
+        EXPECT_NE(c.compare("Benz\xe8ne", "BENZENE"), 0) << locale;    // accents count (e grave)
         EXPECT_EQ(c.compare("Benz\xe8ne", "BENZ\xc8NE"), 0) << locale; // and their case does not
         // Bytes 0x80 to 0x9F are Windows characters, not ignorable control characters.
         EXPECT_NE(c.compare("X\x80", "X"), 0) << locale; // X€
         EXPECT_NE(c.sortKey("X\x80"), c.sortKey("X")) << locale;
-        EXPECT_NE(c.compare("Y\x96", "Y"), 0) << locale; // Y–
-        EXPECT_NE(c.compare("\x8Aimon", "imon"), 0) << locale; // Šimon
+        EXPECT_NE(c.compare("Y\x96", "Y"), 0) << locale;           // Y–
+        EXPECT_NE(c.compare("\x8Aimon", "imon"), 0) << locale;     // Šimon
         EXPECT_EQ(c.compare("\x8Aimon", "\x9AIMON"), 0) << locale; // Š and š differ only in case
         EXPECT_EQ(c.sortKey("\x8Aimon"), c.sortKey("\x9AIMON")) << locale;
     }
@@ -56,8 +56,8 @@ TEST(NameCollator, LongNamesOrderAndMatchLikeShortOnes) {
 TEST(NameCollator, KeysFromThePlainTableAreIcusKeys) {
     std::mt19937 random(15);
     const std::string often = "ABCHLSZDaclhsz0123456789 -.,()%+<=>_/\xB7\xC4\xE9\xDF";
-    for (const char* locale : {"en_US", "de_DE", "root", "cs", "da", "hu", "es@collation=traditional", "sv", "ja",
-                               "fr_CA", "tr"}) {
+    for (const char* locale :
+         {"en_US", "de_DE", "root", "cs", "da", "hu", "es@collation=traditional", "sv", "ja", "fr_CA", "tr"}) {
         SCOPED_TRACE(locale);
         NameCollator icu(locale);
         NameCollator table(locale);

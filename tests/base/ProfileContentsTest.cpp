@@ -31,7 +31,8 @@ TEST(ProfileContents, EntriesAreTheKeysWithTheValuesSingleReadsGive) {
         const ProfileContents contents("[other]\r\nbob=elsewhere\r\n[Users]\r\n" + c.section + "[users]\r\nlate=1\r\n");
         std::vector<ProfileContents::Entry> expected;
         for (const std::string& key : contents.readKeys("users")) {
-            expected.emplace_back(key, contents.readString("users", key, "absent", ProfileContents::KeyMatch::asUserNames));
+            expected.emplace_back(key,
+                                  contents.readString("users", key, "absent", ProfileContents::KeyMatch::asUserNames));
         }
         EXPECT_EQ(contents.readEntries("users"), expected);
     }

@@ -1,7 +1,7 @@
-#include "state/Configuration.h"
+#include "base/ProfileFile.h"
 #include "base/Error.h"
 #include "base/NameCollator.h"
-#include "base/ProfileFile.h"
+#include "state/Configuration.h"
 #include "support/DiskFault.h"
 #include "support/TempDir.h"
 
@@ -297,18 +297,37 @@ TEST(ProfileFile, HostileFilesReadAndWriteOnlyTheirOwnLine) {
         std::string before;
         const char* section;
         const char* key;
-        std::string value;              // what a read gives before the write
-        std::vector<std::string> keys;  // the first keys of the section, as a list gives them
-        std::string after;              // the file after writing key=new
+        std::string value;             // what a read gives before the write
+        std::vector<std::string> keys; // the first keys of the section, as a list gives them
+        std::string after;             // the file after writing key=new
     } cases[] = {
-        {"NUL bytes in keys and values", std::string("[users]\r\nad\0min=pw\r\nbob=x\0y\r\n", 29), "users", "bob",
-         std::string("x\0y", 3), {std::string("ad\0min", 6), "bob"},
+        {"NUL bytes in keys and values",
+         std::string("[users]\r\nad\0min=pw\r\nbob=x\0y\r\n", 29),
+         "users",
+         "bob",
+         std::string("x\0y", 3),
+         {std::string("ad\0min", 6), "bob"},
          std::string("[users]\r\nad\0min=pw\r\nbob=new\r\n", 29)},
-        {"a line of megabytes", "[ftp]\r\nhost=" + megabytes + "\r\nuser=x\r\n", "ftp", "user", "x", {"host", "user"},
+        {"a line of megabytes",
+         "[ftp]\r\nhost=" + megabytes + "\r\nuser=x\r\n",
+         "ftp",
+         "user",
+         "x",
+         {"host", "user"},
          "[ftp]\r\nhost=" + megabytes + "\r\nuser=new\r\n"},
-        {"thousands of sections", manySections, "section4999", "key", "4999", {"key"},
+        {"thousands of sections",
+         manySections,
+         "section4999",
+         "key",
+         "4999",
+         {"key"},
          manySections.substr(0, manySections.size() - 6) + "new\r\n"},
-        {"one key thousands of times", repeated, "users", "Bob", "0", {"bob", "BOB"},
+        {"one key thousands of times",
+         repeated,
+         "users",
+         "Bob",
+         "0",
+         {"bob", "BOB"},
          "[users]\r\nBob=new" + repeated.substr(14)},
     };
     for (const auto& c : cases) {
@@ -339,7 +358,7 @@ TEST(ProfileFileInAnyLocale, SectionAndKeyNamesIgnoreCaseWhateverTheLocale) {
     }
     TempDir dir;
     const std::string path = dir.write("VarloXfer.ini", "[FTP]\r\nFILENAME=REMOTE.DAT\r\nCOPYTO=ARCHIVE\r\n"
-                                                         "[USERS]\r\nIVAN=pw\r\n");
+                                                        "[USERS]\r\nIVAN=pw\r\n");
     ProfileFile config(path);
     ASSERT_TRUE(config.sectionHasKeys("ftp"));
     const FtpSettings ftp = readFtpSettings(config);

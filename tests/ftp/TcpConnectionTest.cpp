@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -255,10 +255,19 @@ TEST(TcpConnectionTest, OnlyLocalhostAndFourNumbersUpTo255AreUsedWithoutLookUp) 
         const char* host;
         const char* address; // nullptr: looked up as a name
     } cases[] = {
-        {"LOCALHOST", "127.0.0.1"}, {"LocalHost", "127.0.0.1"}, {"10.1.2.3", "10.1.2.3"},
-        {"0.0.0.0", "0.0.0.0"},     {"255.255.255.255", "255.255.255.255"},
-        {"1.2.3.256", nullptr},     {"1.2.3", nullptr}, {"", nullptr}, {"1.2.3.4.5", nullptr},
-        {"1..2.3", nullptr},        {" 1.2.3.4", nullptr}, {"1.2.3.-4", nullptr}, {"localhost.", nullptr},
+        {"LOCALHOST", "127.0.0.1"},
+        {"LocalHost", "127.0.0.1"},
+        {"10.1.2.3", "10.1.2.3"},
+        {"0.0.0.0", "0.0.0.0"},
+        {"255.255.255.255", "255.255.255.255"},
+        {"1.2.3.256", nullptr},
+        {"1.2.3", nullptr},
+        {"", nullptr},
+        {"1.2.3.4.5", nullptr},
+        {"1..2.3", nullptr},
+        {" 1.2.3.4", nullptr},
+        {"1.2.3.-4", nullptr},
+        {"localhost.", nullptr},
     };
     for (const auto& c : cases) {
         std::optional<in_addr_t> address = addressWithoutLookUp(c.host);

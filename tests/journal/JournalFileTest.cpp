@@ -1,8 +1,8 @@
 #include "journal/JournalFile.h"
-#include "journal/JournalReader.h"
-#include "journal/Sha256.h"
 #include "base/Error.h"
 #include "base/FileIo.h"
+#include "journal/JournalReader.h"
+#include "journal/Sha256.h"
 #include "support/OperatorRecorder.h"
 #include "support/TempDir.h"
 

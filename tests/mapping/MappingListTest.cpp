@@ -35,7 +35,9 @@ const ReadCase ReadCases[] = {
     {"empty lines are kept", "\r\nA\tX\r\n\r\n", {"", "A\tX", ""}, "\r\nA\tX\r\n\r\n"},
     {"a lone break is one empty entry", "\r\n", {""}, "\r\n"},
     {"NUL ends the text", std::string("A\tX\r\nB\0C\tZ\r\n", 13), {"A\tX", "B"}, "A\tX\r\nB\r\n"},
-    {"lines without TAB and 8-bit bytes stay", "NAME=XY\r\n\xc4THAN\t\xe9t\r\n", {"NAME=XY", "\xc4THAN\t\xe9t"},
+    {"lines without TAB and 8-bit bytes stay",
+     "NAME=XY\r\n\xc4THAN\t\xe9t\r\n",
+     {"NAME=XY", "\xc4THAN\t\xe9t"},
      "NAME=XY\r\n\xc4THAN\t\xe9t\r\n"},
 };
 

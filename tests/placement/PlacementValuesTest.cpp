@@ -22,11 +22,26 @@ TEST(PlacementValues, IntegersAreDecimalOrHexWithTheDefaultForAnythingElse) {
     };
     const int d = 77;
     const Case cases[] = {
-        {"0", 0},         {"96", 96},           {"-1", -1},           {"+3", 3},
-        {"0x1F", 31},     {"0X1f", 31},         {"-0x10", -16},       {"007", 7},
-        {"", d},          {"-", d},             {"0x", d},            {"abc", d},
-        {"12a", d},       {"1.5", d},           {"0x1G", d},          {"$10", d},
-        {"2147483647", INT_MAX}, {"-2147483648", INT_MIN}, {"2147483648", d}, {"0x80000000", d},
+        {"0", 0},
+        {"96", 96},
+        {"-1", -1},
+        {"+3", 3},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"-0x10", -16},
+        {"007", 7},
+        {"", d},
+        {"-", d},
+        {"0x", d},
+        {"abc", d},
+        {"12a", d},
+        {"1.5", d},
+        {"0x1G", d},
+        {"$10", d},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"2147483648", d},
+        {"0x80000000", d},
         {"99999999999999999999", d},
     };
     for (const Case& c : cases) {
@@ -43,12 +58,12 @@ TEST(PlacementValues, PositionFieldsSplitAtRunsOfCommasAndSpaces) {
     const Case cases[] = {
         {"10,,20 30,40", {10, 20, 30, 40}},
         {"100,100,100,500", {100, 100, 100, 500}},
-        {" ,, 5 , 6", {5, 6, 3, 4}},        // leading separators make no field
-        {"7", {7, 2, 3, 4}},                // fewer than four fields
-        {"x,8,,y 9", {1, 8, 3, 9}},         // a non-number keeps its own field's default
+        {" ,, 5 , 6", {5, 6, 3, 4}}, // leading separators make no field
+        {"7", {7, 2, 3, 4}},         // fewer than four fields
+        {"x,8,,y 9", {1, 8, 3, 9}},  // a non-number keeps its own field's default
         {"0x10,0x20,0x210,0x220", {16, 32, 528, 544}},
-        {"-4,-4,5,6,7,8", {-4, -4, 5, 6}},  // fields after the fourth are ignored
-        {"1;2;3;4", {1, 2, 3, 4}},          // one field, not a number
+        {"-4,-4,5,6,7,8", {-4, -4, 5, 6}}, // fields after the fourth are ignored
+        {"1;2;3;4", {1, 2, 3, 4}},         // one field, not a number
         {"", {1, 2, 3, 4}},
     };
     for (const Case& c : cases) {
@@ -60,8 +75,8 @@ TEST(PlacementValues, PositionFieldsSplitAtRunsOfCommasAndSpaces) {
 
 TEST(PlacementValues, ShowCommandsMapToThreeStates) {
     using S = PlacementShowState;
-    const S expected[] = {S::Normal,    S::Normal, S::Minimized, S::Maximized, S::Normal, S::Normal,
-                          S::Minimized, S::Minimized, S::Normal, S::Normal,    S::Normal};
+    const S expected[] = {S::Normal,    S::Normal,    S::Minimized, S::Maximized, S::Normal, S::Normal,
+                          S::Minimized, S::Minimized, S::Normal,    S::Normal,    S::Normal};
     for (int cmd = 0; cmd <= 10; ++cmd) {
         EXPECT_EQ(showStateOf(cmd), expected[cmd]) << cmd;
     }
@@ -149,23 +164,55 @@ TEST(PlacementValues, RestoreDecidesWhatApplies) {
         {"no file", "", true, false, current, PlacementShowState::Normal},
         {"version -1", "FormVersion=-1\r\nShowCmd=3\r\nNormPos=1,2,300,400\r\n", false, false, current,
          PlacementShowState::Normal},
-        {"version 1", "FormVersion=1\r\nNormPos=1,2,300,400\r\n", true, true, {1, 2, 300, 400},
+        {"version 1",
+         "FormVersion=1\r\nNormPos=1,2,300,400\r\n",
+         true,
+         true,
+         {1, 2, 300, 400},
          PlacementShowState::Normal},
-        {"suffixed key first", "NormPos(800x800)=5,6,300,400\r\nNormPos=1,2,300,400\r\n", true, true,
-         {5, 6, 300, 400}, PlacementShowState::Normal},
-        {"bare key for another screen size", "NormPos(1024x768)=5,6,300,400\r\nNormPos=1,2,300,400\r\n", true, true,
-         {1, 2, 300, 400}, PlacementShowState::Normal},
-        {"empty suffixed key", "NormPos(800x800)=\r\nNormPos=1,2,300,400\r\n", true, true, {1, 2, 300, 400},
+        {"suffixed key first",
+         "NormPos(800x800)=5,6,300,400\r\nNormPos=1,2,300,400\r\n",
+         true,
+         true,
+         {5, 6, 300, 400},
          PlacementShowState::Normal},
-        {"other pixels per inch keeps the state only", "PixelsPerInch=120\r\nShowCmd=3\r\nNormPos=1,2,300,400\r\n",
-         true, false, {1, 2, 300, 400}, PlacementShowState::Maximized},
-        {"pixels per inch in hex", "PixelsPerInch=0x60\r\nNormPos=1,2,300,400\r\n", true, true, {1, 2, 300, 400},
+        {"bare key for another screen size",
+         "NormPos(1024x768)=5,6,300,400\r\nNormPos=1,2,300,400\r\n",
+         true,
+         true,
+         {1, 2, 300, 400},
          PlacementShowState::Normal},
-        {"left equal to right", "NormPos=100,100,100,500\r\n", true, false, {100, 100, 100, 500},
+        {"empty suffixed key",
+         "NormPos(800x800)=\r\nNormPos=1,2,300,400\r\n",
+         true,
+         true,
+         {1, 2, 300, 400},
+         PlacementShowState::Normal},
+        {"other pixels per inch keeps the state only",
+         "PixelsPerInch=120\r\nShowCmd=3\r\nNormPos=1,2,300,400\r\n",
+         true,
+         false,
+         {1, 2, 300, 400},
+         PlacementShowState::Maximized},
+        {"pixels per inch in hex",
+         "PixelsPerInch=0x60\r\nNormPos=1,2,300,400\r\n",
+         true,
+         true,
+         {1, 2, 300, 400},
+         PlacementShowState::Normal},
+        {"left equal to right",
+         "NormPos=100,100,100,500\r\n",
+         true,
+         false,
+         {100, 100, 100, 500},
          PlacementShowState::Normal},
         {"minmax alone counts as found", "MinMaxPos=1,2,3,4\r\nShowCmd=2\r\n", true, true, current,
          PlacementShowState::Minimized},
-        {"fields default to the current rectangle", "NormPos=100\r\n", true, true, {100, 324, 1284, 926},
+        {"fields default to the current rectangle",
+         "NormPos=100\r\n",
+         true,
+         true,
+         {100, 324, 1284, 926},
          PlacementShowState::Normal},
     };
     for (const Case& c : cases) {

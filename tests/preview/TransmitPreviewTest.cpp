@@ -4,9 +4,9 @@
 #include "mapping/MappingList.h"
 #include "preview/RecordsFile.h"
 #include "report/ReportReader.h"
-#include "transfer/TransferFile.h"
 #include "support/OperatorRecorder.h"
 #include "support/TempDir.h"
+#include "transfer/TransferFile.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ struct Fixture {
     std::string report;
     std::string fields;
     std::string fields2 = "";
-    std::string sampleNumber = ""; // the box as the operator left it; empty: as the reader set it
+    std::string sampleNumber = "";                   // the box as the operator left it; empty: as the reader set it
     std::map<std::string, std::string> archive = {}; // file name -> bytes; "=" stands for the report's bytes
 };
 
@@ -101,7 +101,7 @@ TEST(TransmitPreview, ExampleReportGivesTheWritersRecordsReadBackAndNoWarning) {
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(p.verdict, PreviewVerdict::upload);
     EXPECT_EQ(p.verdictText.bytes(), "Transmit would upload 14 records and copy the report to " +
-                                 loaded.dir().file("archive/123456.csv") + ".");
+                                         loaded.dir().file("archive/123456.csv") + ".");
     EXPECT_TRUE(p.warnings.empty()) << testing::PrintToString(kindsOf(p));
 
     // The sample's report rows, the lines of both mapping files and the records they make.
@@ -119,13 +119,12 @@ TEST(TransmitPreview, ExampleReportGivesTheWritersRecordsReadBackAndNoWarning) {
         EXPECT_EQ(r.sampleNumber, "123456");
         EXPECT_EQ(r.systemCode, "12955");
         EXPECT_EQ(r.operatorTag, "????");
-        const VolumeAndWeight& v = loaded.in.sample->components.value(
-            static_cast<size_t>(loaded.in.sample->components.indexOf(r.component)));
+        const VolumeAndWeight& v =
+            loaded.in.sample->components.value(static_cast<size_t>(loaded.in.sample->components.indexOf(r.component)));
         const double expected = r.kind == 'L' ? v.volume : v.weight;
         EXPECT_NEAR(r.value, expected, 0.00005);
         EXPECT_EQ(r.sign, expected > 0 ? '+' : '-');
-        const std::string target =
-            (r.secondList ? loaded.in.fieldMap2 : loaded.in.fieldMap)->value(r.component);
+        const std::string target = (r.secondList ? loaded.in.fieldMap2 : loaded.in.fieldMap)->value(r.component);
         EXPECT_EQ(r.target, target + std::string(4 - target.size(), ' '));
         EXPECT_EQ(r.kind == 'B', r.component == "%OXYGEN" && !r.secondList);
     }
@@ -136,8 +135,8 @@ TEST(TransmitPreview, ExampleReportGivesTheWritersRecordsReadBackAndNoWarning) {
 }
 
 const std::string Head = "LIMSID,123456\r\nCOMPONENTS\r\nNAME,GROUP,WEIGHT,VOLUME\r\n";
-const std::string Benzene = "BENZENE,AROM.,0.6000,0.5000\r\n";   // the row "C6 Aromatics"
-const std::string Toluene = "TOLUENE,AROM.,6.2210,5.2030\r\n";   // the row "C7 Aromatics"
+const std::string Benzene = "BENZENE,AROM.,0.6000,0.5000\r\n"; // the row "C6 Aromatics"
+const std::string Toluene = "TOLUENE,AROM.,6.2210,5.2030\r\n"; // the row "C7 Aromatics"
 const std::string Summary = "SUMMARY GROUP\r\nGROUP,WEIGHT,VOLUME\r\n";
 const std::string MapBenzene = "C6 Aromatics\tBZ\r\n";
 
@@ -155,44 +154,52 @@ TEST(TransmitPreview, EachWarningOnAFixtureThatHasItAndNotOnItsNearMiss) {
     setenv("TZ", "UTC", 1);
     tzset();
     const WarningCase cases[] = {
-        {"empty transmission: nothing mapped", PreviewWarningKind::emptyTransmission,
+        {"empty transmission: nothing mapped",
+         PreviewWarningKind::emptyTransmission,
          {Head + Benzene, "XYLENE\tXY\r\n"},
          {Head + Benzene, MapBenzene},
          {},
          "Nothing would be written: no component of this report is mapped."},
-        {"empty transmission: the first value is refused", PreviewWarningKind::emptyTransmission,
+        {"empty transmission: the first value is refused",
+         PreviewWarningKind::emptyTransmission,
          {Head + "BENZENE,AROM.,100000,0.5\r\n", MapBenzene},
          {Head + "BENZENE,AROM.,99999.9999,0.5\r\n", MapBenzene},
          {"C6 Aromatics"},
          "the first value is refused"},
-        {"already transmitted, the same report", PreviewWarningKind::alreadyTransmitted,
+        {"already transmitted, the same report",
+         PreviewWarningKind::alreadyTransmitted,
          {Head + Benzene, MapBenzene, "", "", {{"123456.csv", "="}}},
          {Head + Benzene, MapBenzene, "", "", {{"654321.csv", "="}, {"123456.csv.bak", "="}}},
          {},
          "123456.csv was written 2026-01-02 03:04:05 and is byte-identical to this report"},
-        {"already transmitted, another report", PreviewWarningKind::alreadyTransmitted,
+        {"already transmitted, another report",
+         PreviewWarningKind::alreadyTransmitted,
          {Head + Benzene, MapBenzene, "", " 12345 ", {{" 12345 .csv", "LIMSID,12345\r\n"}}},
          {Head + Benzene, MapBenzene, "", "123457", {{" 12345 .csv", "LIMSID,12345\r\n"}}},
          {},
          " 12345 .csv was written 2026-01-02 03:04:05 and differs from this report"},
-        {"a value too large for a record", PreviewWarningKind::valueTooLarge,
+        {"a value too large for a record",
+         PreviewWarningKind::valueTooLarge,
          {Head + Benzene + "TOLUENE,AROM.,1E9,-0.5\r\n", MapBenzene + "C7 Aromatics\tTOL\r\n"},
          {Head + Benzene + "TOLUENE,AROM.,1E9,99999.9999\r\n", MapBenzene},
          {"C7 Aromatics"},
          "Too large for a record: the weight 1000000000.0000 of \"C7 Aromatics\" (Illegal weight 10000000000000)."},
-        {"a negative value", PreviewWarningKind::negativeValue,
+        {"a negative value",
+         PreviewWarningKind::negativeValue,
          {Head + "BENZENE,AROM.,0.6,-0.0001\r\n", MapBenzene},
          {Head + "BENZENE,AROM.,0,-0\r\n" + Summary + "TOTAL AROMATICS,2.5,\"WT%\"\r\n%OXYGEN,0\r\n", MapBenzene},
          {"C6 Aromatics"},
          "Negative volume -0.0001 of \"C6 Aromatics\"; it would be transmitted."},
-        {"a group total over a row read twice", PreviewWarningKind::totalMismatch,
+        {"a group total over a row read twice",
+         PreviewWarningKind::totalMismatch,
          {Head + Benzene + Benzene, MapBenzene},
          {Head + Benzene + "C6 OTHER,NAPHT.,0.1,0.1\r\n", MapBenzene},
          {"C6_TOTAL", "C6 Aromatics"},
          "Group total \"C6_TOTAL\" does not match its rows: weight 1.2000 against 0.6000, volume 1.0000 against "
          "0.5000 summed from C6 Aromatics.",
          2}, // and its bucket C>=6_TOTAL
-        {"the report's own group total", PreviewWarningKind::totalMismatch,
+        {"the report's own group total",
+         PreviewWarningKind::totalMismatch,
          {Head + Benzene + "GROUP TOTALS\r\nGROUP,WEIGHT,VOLUME\r\nC6,0.6100,0.5000\r\n", MapBenzene},
          // Rounded rows and a total rounded from the unrounded values differ within rounding.
          {Head + Benzene + "C6 OTHER,NAPHT.,0.3000,0.1000\r\n" +
@@ -201,29 +208,34 @@ TEST(TransmitPreview, EachWarningOnAFixtureThatHasItAndNotOnItsNearMiss) {
          {"C6", "C6_TOTAL"},
          "The report's own total \"C6\" does not match \"C6_TOTAL\" summed by the program: weight 0.6100 against "
          "0.6000."},
-        {"paraffins summed before all their rows were read", PreviewWarningKind::totalMismatch,
+        {"paraffins summed before all their rows were read",
+         PreviewWarningKind::totalMismatch,
          {Summary + "N-PAR.,2.0,1.0\r\nPARAF.,0,0\r\nI-PAR.,4.0,3.0\r\n", "PARAF.\tPARA\r\n"},
          {Summary + "N-PAR.,2.0,1.0\r\nI-PAR.,4.0,3.0\r\nPARAF.,0,0\r\n", "PARAF.\tPARA\r\n"},
          {"PARAF.", "N-PAR.", "I-PAR."},
          "\"PARAF.\" does not match the paraffin rows: weight 2.0000 against 6.0000, volume 1.0000 against 4.0000"},
-        {"one target, two components", PreviewWarningKind::sharedTarget,
+        {"one target, two components",
+         PreviewWarningKind::sharedTarget,
          {Head + Benzene + Toluene, MapBenzene, "C7 Aromatics\tBZ \r\n"},
          {Head + Benzene + Toluene, MapBenzene + "C7 Aromatics\tBZ7\r\n", MapBenzene},
          {"C6 Aromatics", "C7 Aromatics"},
          "target \"BZ\" would get values of C6 Aromatics (Fields.txt), C7 Aromatics (Fields2.txt)."},
-        {"mapped but not in the report", PreviewWarningKind::mappedButAbsent,
+        {"mapped but not in the report",
+         PreviewWarningKind::mappedButAbsent,
          // The second XYLENE line of Fields.txt is never looked up, so it is not named.
          {Head + Benzene, MapBenzene + "XYLENE\tXY\r\nXylene\tXZ\r\n", "xylene\tXY2\r\n"},
          {Head + Benzene, MapBenzene + "XYLENE\t\r\nXYLENE=XY\r\nc6 aromatics\tB2\r\n", "C6 AROMATICS\tBZ2\r\n"},
          {"XYLENE"},
          "Mapped but not in this report: \"XYLENE\" (target \"XY\" in Fields.txt, \"XY2\" in Fields2.txt); the lab "
          "system gets no value for it."},
-        {"a target longer than 4 characters", PreviewWarningKind::recordLength,
+        {"a target longer than 4 characters",
+         PreviewWarningKind::recordLength,
          {Head + Benzene, "C6 Aromatics\tBENZOL\r\n"},
          {Head + Benzene, "C6 Aromatics\tB Z \r\n"},
          {"C6 Aromatics"},
          "its records are 32 characters long instead of 30"},
-        {"a sample number with a blank", PreviewWarningKind::recordLength,
+        {"a sample number with a blank",
+         PreviewWarningKind::recordLength,
          {Head + Benzene, MapBenzene, "", " 123456"},
          {Head + Benzene, MapBenzene, "", " 12345"},
          {},
@@ -274,16 +286,31 @@ TEST(TransmitPreview, SaysWhatTransmitWouldDoInsteadOfUploading) {
         size_t refused;
     };
     const Case cases[] = {
-        {"a sample number of 5 characters", {Head + Benzene, MapBenzene, "", "12345 "},
-         PreviewVerdict::sampleNumberRefused, "Length of sample # must be 6", 2, 0},
+        {"a sample number of 5 characters",
+         {Head + Benzene, MapBenzene, "", "12345 "},
+         PreviewVerdict::sampleNumberRefused,
+         "Length of sample # must be 6",
+         2,
+         0},
         // The sample number is checked first, as Transmit does before its login.
         {"a bad sample number and a refused value",
          {"LIMSID,1234\r\nCOMPONENTS\r\nNAME,GROUP,WEIGHT,VOLUME\r\nBENZENE,AROM.,1,100000\r\n", MapBenzene},
-         PreviewVerdict::sampleNumberRefused, "Length of sample # must be 6", 1, 1},
-        {"two values too large", {Head + Benzene + "TOLUENE,AROM.,1E9,1E10\r\n", MapBenzene + "C7 Aromatics\tTOL\r\n"},
-         PreviewVerdict::valueRefused, "Illegal weight 10000000000000", 2, 2},
-        {"nothing mapped", {Head + Benzene, "TOLUENE\tTOL\r\nC6 Aromatics\t\r\n"}, PreviewVerdict::nothingMapped,
-         "Click field table to indicate the fields to be transmitted", 0, 0},
+         PreviewVerdict::sampleNumberRefused,
+         "Length of sample # must be 6",
+         1,
+         1},
+        {"two values too large",
+         {Head + Benzene + "TOLUENE,AROM.,1E9,1E10\r\n", MapBenzene + "C7 Aromatics\tTOL\r\n"},
+         PreviewVerdict::valueRefused,
+         "Illegal weight 10000000000000",
+         2,
+         2},
+        {"nothing mapped",
+         {Head + Benzene, "TOLUENE\tTOL\r\nC6 Aromatics\t\r\n"},
+         PreviewVerdict::nothingMapped,
+         "Click field table to indicate the fields to be transmitted",
+         0,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

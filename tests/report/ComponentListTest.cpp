@@ -62,9 +62,9 @@ TEST(ComponentList, CopiedComponentsKeepTheirOwnOrder) {
 // Names that tie on long stretches of their keys, end where the builder's sort takes its next bytes,
 // differ only in case or accent, are prefixes of each other, or repeat, in a shuffled order.
 std::vector<std::string> awkwardNames() {
-    std::vector<std::string> names = {"", " ", "A", "a", "AB", "A B", "AB ", "C4", "C4_TOTAL", "C<=5_TOTAL",
-                                      "C>=6_TOTAL", "%OXYGEN", "%oxygen", "TOLUENE", "toluene", "TOLU\xC8NE",
-                                      "tolu\xE8ne", "BENZENE"};
+    std::vector<std::string> names = {"",        " ",       "A",        "a",          "AB",         "A B",
+                                      "AB ",     "C4",      "C4_TOTAL", "C<=5_TOTAL", "C>=6_TOTAL", "%OXYGEN",
+                                      "%oxygen", "TOLUENE", "toluene",  "TOLU\xC8NE", "tolu\xE8ne", "BENZENE"};
     for (size_t length = 5; length <= 50; ++length) {
         std::string base(length, 'Q');
         names.push_back(base);
@@ -74,8 +74,7 @@ std::vector<std::string> awkwardNames() {
     }
     for (int i = 0; i < 300; ++i) {
         char name[40];
-        std::snprintf(name, sizeof name, i % 3 == 0 ? "c%d component %07d" : "C%d COMPONENT %07d", i % 14 + 1,
-                      i % 250);
+        std::snprintf(name, sizeof name, i % 3 == 0 ? "c%d component %07d" : "C%d COMPONENT %07d", i % 14 + 1, i % 250);
         names.push_back(name);
     }
     std::mt19937 random(15);
@@ -113,7 +112,7 @@ TEST(ComponentList, ALargeListIsInIcuOrderWithIcuKeys) {
     ComponentList::Builder builder;
     builder.reserve(30000, 30000 * 24);
     std::mt19937 random(15);
-    const char* spellings[] = {"C%d COMPONENT %05d",      "c%d component %05d", "C%d KOMPONENTE %05d",
+    const char* spellings[] = {"C%d COMPONENT %05d",     "c%d component %05d", "C%d KOMPONENTE %05d",
                                "C%d \xC9L\xC9MENT %05d", "C%d-%05d, (ISO)",    "C%d CH/LL %05d"};
     for (int i = 0; i < 30000; ++i) {
         char name[64];

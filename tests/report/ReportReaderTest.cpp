@@ -13,10 +13,10 @@
 
 #include <bit>
 #include <charconv>
-#include <cstdint>
-#include <cstdlib>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <locale.h>
 #include <random>
@@ -58,8 +58,8 @@ Lines withEmptyBuckets(Lines lines) {
 struct ReportCase {
     const char* what;
     std::string report;
-    Lines components; // rendered, in sorted order
-    Lines log = {};   // "%P" stands for the report's path
+    Lines components;                                 // rendered, in sorted order
+    Lines log = {};                                   // "%P" stands for the report's path
     std::optional<std::string> sampleNumberText = {}; // for the box; absent: the box keeps its text
     std::string sampleNumber = "";
     std::string date = "";
@@ -70,18 +70,40 @@ const std::string Plain = "COMPONENTS\r\nNAME,WEIGHT,VOLUME\r\n";
 
 const ReportCase Cases[] = {
     {"sample number 123", "LIMSID,123\r\n", withEmptyBuckets({}), {}, "123", "123"},
-    {"sample number with a letter", "LIMSID,12A4\r\n", withEmptyBuckets({}),
-     {"Illegal sample# [0012A4]in file %P"}, "000000", "000000"},
-    {"one message per bad character", "LIMSID,A1B\r\n", withEmptyBuckets({}),
-     {"Illegal sample# [000A1B]in file %P", "Illegal sample# [000A1B]in file %P"}, "000000", "000000"},
-    {"seven digits keep the earlier sample number", "LIMSID,123456\r\nLIMSID,1234567\r\n", withEmptyBuckets({}),
-     {"Illegal sample# [1234567]in file %P"}, "000000", "123456"},
-    {"a blank after the colon is not a digit", "LIMSID: 4711\r\n", withEmptyBuckets({}),
-     {"Illegal sample# [0 4711]in file %P"}, "000000", "000000"},
+    {"sample number with a letter",
+     "LIMSID,12A4\r\n",
+     withEmptyBuckets({}),
+     {"Illegal sample# [0012A4]in file %P"},
+     "000000",
+     "000000"},
+    {"one message per bad character",
+     "LIMSID,A1B\r\n",
+     withEmptyBuckets({}),
+     {"Illegal sample# [000A1B]in file %P", "Illegal sample# [000A1B]in file %P"},
+     "000000",
+     "000000"},
+    {"seven digits keep the earlier sample number",
+     "LIMSID,123456\r\nLIMSID,1234567\r\n",
+     withEmptyBuckets({}),
+     {"Illegal sample# [1234567]in file %P"},
+     "000000",
+     "123456"},
+    {"a blank after the colon is not a digit",
+     "LIMSID: 4711\r\n",
+     withEmptyBuckets({}),
+     {"Illegal sample# [0 4711]in file %P"},
+     "000000",
+     "000000"},
     {"no sample line leaves the box alone", "LIMSID\r\n", withEmptyBuckets({}), {}, std::nullopt, ""},
-    {"date is cut at its first colon", "REPORTDATE=2024-03-05 10:30\r\n", withEmptyBuckets({}), {}, std::nullopt, "",
+    {"date is cut at its first colon",
+     "REPORTDATE=2024-03-05 10:30\r\n",
+     withEmptyBuckets({}),
+     {},
+     std::nullopt,
+     "",
      "2024-03-05 10"},
-    {"butane n-paraffins are renamed and summed into C4 and C<=5", Table + "BUTANE,N-PAR.,1.5,2.5\r\n",
+    {"butane n-paraffins are renamed and summed into C4 and C<=5",
+     Table + "BUTANE,N-PAR.,1.5,2.5\r\n",
      {"C<=5_TOTAL|1.5|2.5", "C>=6_TOTAL|0|0", "C4 n-Paraffins|1.5|2.5", "C4_TOTAL|1.5|2.5"}},
     {"renaming needs the exact group; heavy aromatics go to C12+",
      Table + "PENTANE,I-PAR.,1,1\r\nHEAVY AROMATICS,AROM.,2,3\r\n",
@@ -98,21 +120,28 @@ const ReportCase Cases[] = {
              "TOTAL X,1,\"W\"\r\nTOTAL Y,1,'WT%'\r\n",
      {"C<=5_TOTAL|0|0", "C>=6_TOTAL|0|0", "TOTAL AROMATICS|45.2|-", "TOTAL OLEFINS|-|7"}},
     {"bad numbers in total rows have a blank before the bracket",
-     Plain + "TOTAL AROMATICS,4.5.,\"WT%\"\r\nTOTAL OLEFINS, 7 ,\"VOL%\"\r\n", withEmptyBuckets({}),
+     Plain + "TOTAL AROMATICS,4.5.,\"WT%\"\r\nTOTAL OLEFINS, 7 ,\"VOL%\"\r\n",
+     withEmptyBuckets({}),
      {"Bad weight [4.5.] for component [TOTAL AROMATICS]", "Bad volume [ 7 ] for component [TOTAL OLEFINS]"}},
     {"oxygen before any table, trimmed; a longer name stays; a bad number is silent",
      "%OXYGEN ,0.8\r\n%OXYGEN (WT%),1.1\r\n%OXYGEN2,X\r\n",
      {"%OXYGEN|0.8|-", "%OXYGEN (WT%)|1.1|-", "C<=5_TOTAL|0|0", "C>=6_TOTAL|0|0"}},
     {"decimal comma shifts the columns; a trailing blank is invalid, volume checked first",
-     Plain + "BENZENE,1,5,2.0\r\nTOLUENE,1.5 ,2.0\r\nXYLENE,1.5 ,2.0 \r\n", withEmptyBuckets({"BENZENE|1|5"}),
+     Plain + "BENZENE,1,5,2.0\r\nTOLUENE,1.5 ,2.0\r\nXYLENE,1.5 ,2.0 \r\n",
+     withEmptyBuckets({"BENZENE|1|5"}),
      {"Bad weight[1.5 ] for component [TOLUENE]", "Bad volume[2.0 ] for component [XYLENE]"}},
     {"a duplicate name is dropped but still counts in the sums",
      Table + "BENZENE,AROM.,1,2\r\nC6 AROMATICS,X,3,4\r\n",
      {"C<=5_TOTAL|0|0", "C>=6_TOTAL|4|6", "C6 Aromatics|1|2", "C6_TOTAL|4|6"}},
-    {"C10 without a blank has no group; C13 has a group but no bucket", Plain + "C10,1,2\r\nC13 X,3,4\r\n",
+    {"C10 without a blank has no group; C13 has a group but no bucket",
+     Plain + "C10,1,2\r\nC13 X,3,4\r\n",
      {"C<=5_TOTAL|0|0", "C>=6_TOTAL|0|0", "C10|1|2", "C13 X|3|4", "C13_TOTAL|3|4"}},
-    {"keywords in lower case", "components\r\nname,weight,volume\r\nbenzene,1,2\r\nlimsid=654321\r\n",
-     withEmptyBuckets({"BENZENE|1|2"}), {}, "654321", "654321"},
+    {"keywords in lower case",
+     "components\r\nname,weight,volume\r\nbenzene,1,2\r\nlimsid=654321\r\n",
+     withEmptyBuckets({"BENZENE|1|2"}),
+     {},
+     "654321",
+     "654321"},
     {"a title line as the last line turns table reading off", Plain + "A,1,2\r\nGROUP", withEmptyBuckets({"A|1|2"})},
     {"a header of one token leaves table reading off", Plain + "A,1,2\r\nGROUP\r\nWEIGHT\r\nB,1,2\r\n",
      withEmptyBuckets({"A|1|2"})},
@@ -125,16 +154,20 @@ const ReportCase Cases[] = {
     {"hexadecimal, invalid and negative column numbers",
      "COLUMN$3,VOLUME\r\nCOLUMN2,WEIGHT\r\nCOLUMNX,VOLUME\r\nA,1,2\r\nCOLUMN-1,WEIGHT\r\nB,1,2\r\n",
      withEmptyBuckets({"A|1|2"})},
-    {"a lone CR is dropped from the line", Plain + "A\r,1\r,2\nB,3,4\n\rC,5,6", withEmptyBuckets({"A|1|2", "B|3|4", "C|5|6"})},
-    {"Ctrl-Z ends the file", Plain + "A,1,2\x1a" "3\r\nB,3,4\r\n", withEmptyBuckets({"A|1|2"})},
+    {"a lone CR is dropped from the line", Plain + "A\r,1\r,2\nB,3,4\n\rC,5,6",
+     withEmptyBuckets({"A|1|2", "B|3|4", "C|5|6"})},
+    {"Ctrl-Z ends the file",
+     Plain + "A,1,2\x1a"
+             "3\r\nB,3,4\r\n",
+     withEmptyBuckets({"A|1|2"})},
     {"quoted stretches keep separators and quotes", Plain + "\"A,B\",1,2\r\n'C:D\",3,4\r\n",
      withEmptyBuckets({"\"A,B\"|1|2"})},
-    {"a value too large for a double becomes infinite", Plain + "A,1E400,-1E400\r\n",
-     withEmptyBuckets({"A|inf|-inf"})},
+    {"a value too large for a double becomes infinite", Plain + "A,1E400,-1E400\r\n", withEmptyBuckets({"A|inf|-inf"})},
     {"rows and totals need table reading on", "A,1,2\r\nTOTAL X,1,\"WT%\"\r\n", withEmptyBuckets({})},
     {"a NUL byte is an ordinary character: kept inside a name, invalid in a number, trimmed at a name's end",
      Plain + "A\0B,1,2\r\nC,1\0,2\r\nD\0,3,4\r\n"s,
-     {"A\0B|1|2"s, "C<=5_TOTAL|0|0", "C>=6_TOTAL|0|0", "D|3|4"}, {"Bad weight[1\0] for component [C]"s}},
+     {"A\0B|1|2"s, "C<=5_TOTAL|0|0", "C>=6_TOTAL|0|0", "D|3|4"},
+     {"Bad weight[1\0] for component [C]"s}},
     {"columns set by COLUMN lines: rows take them, a total row still takes token 1",
      "COLUMN3,VOLUME\r\nCOLUMN4,WEIGHT\r\nA,X,1,2\r\n"
      "TOTAL AROMATICS,45.2,\"WT%\",9\r\nTOTAL OLEFINS,7,\"VOL%\",9\r\n",
@@ -229,12 +262,33 @@ TEST(ReportReader, NumbersFollowTheGrammarInEveryLocale) {
     };
     const double inf = std::numeric_limits<double>::infinity();
     const NumberCase cases[] = {
-        {"1.5", 1.5},      {"  -2.25", -2.25}, {"+3", 3.0},     {".5", 0.5},         {"5.", 5.0},
-        {".", 0.0},        {"-.", -0.0},       {"1E3", 1000.0}, {"2.5E-1", 0.25},    {"1.E+2", 100.0},
-        {"1E400", inf},    {"-1E400", -inf},   {"1E-400", 0.0}, {"", std::nullopt},  {"-", std::nullopt},
-        {"1.5 ", std::nullopt}, {"1,5", std::nullopt},  {"1E", std::nullopt},   {"1E+", std::nullopt},
-        {"E5", std::nullopt},   {"\"1\"", std::nullopt}, {"1'000", std::nullopt}, {"INF", std::nullopt},
-        {"NAN", std::nullopt},  {"0X1A", std::nullopt}, {"\t1", std::nullopt}, {"- 1", std::nullopt},
+        {"1.5", 1.5},
+        {"  -2.25", -2.25},
+        {"+3", 3.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {".", 0.0},
+        {"-.", -0.0},
+        {"1E3", 1000.0},
+        {"2.5E-1", 0.25},
+        {"1.E+2", 100.0},
+        {"1E400", inf},
+        {"-1E400", -inf},
+        {"1E-400", 0.0},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"1.5 ", std::nullopt},
+        {"1,5", std::nullopt},
+        {"1E", std::nullopt},
+        {"1E+", std::nullopt},
+        {"E5", std::nullopt},
+        {"\"1\"", std::nullopt},
+        {"1'000", std::nullopt},
+        {"INF", std::nullopt},
+        {"NAN", std::nullopt},
+        {"0X1A", std::nullopt},
+        {"\t1", std::nullopt},
+        {"- 1", std::nullopt},
         {"1.2.3", std::nullopt},
     };
     auto expectValues = [&] {
@@ -274,9 +328,20 @@ TEST(ReportReader, NumbersMatchTheFullConversion) {
     locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     ASSERT_TRUE(cLocale);
     std::mt19937_64 random(15);
-    const char* mantissas[] = {"0", "1", "5", "9", "0.1", "123456789", "1234567890123456789", "9999999999999999999",
-                               "12345678901234567890", "18446744073709551615", "18446744073709551616",
-                               "9007199254740993", "4503599627370497.5", "0.0000000000000000000001",
+    const char* mantissas[] = {"0",
+                               "1",
+                               "5",
+                               "9",
+                               "0.1",
+                               "123456789",
+                               "1234567890123456789",
+                               "9999999999999999999",
+                               "12345678901234567890",
+                               "18446744073709551615",
+                               "18446744073709551616",
+                               "9007199254740993",
+                               "4503599627370497.5",
+                               "0.0000000000000000000001",
                                "000000000000000000000000012"};
     // One rounding too many (10^28 is not exact in extended precision) shows in these two.
     std::vector<std::string> texts = {"5976748688642967776E28", "7338800877284848938E-28", "597674868864296777.6E29"};

@@ -45,18 +45,17 @@ TEST(ValueTableRows, RowsShowValuesOxygenAndMappedNames) {
     MappingList fieldMap = MappingList::fromBytes("benzene\tBZ\r\nXYLENE\t\r\nHUGE=HG\r\n%OXYGEN\tOX\r\n");
     MappingList fieldMap2 = MappingList::fromBytes("TOLUENE\tT2\r\nXYLENE\t\r\n");
 
-    EXPECT_EQ(render(buildValueTableRows(components, fieldMap, fieldMap2)),
-              (std::vector<std::string>{
-                  "%OXYGEN|||0.8000*",
-                  "%OXYGEN (WT%)|1.1000||",
-                  "BENZENE|0.8512|0.6000|*",
-                  "C<=5_TOTAL|0.0000|0.0000|",
-                  "C>=6_TOTAL|0.0000|0.0000|",
-                  "HUGE|1.0000E+36|INF|",
-                  "TOLUENE|12345.6780|-0.2500|*",
-                  "TOTAL AROMATICS|45.2000||",
-                  "XYLENE|1.0000|2.0000|",
-              }));
+    EXPECT_EQ(render(buildValueTableRows(components, fieldMap, fieldMap2)), (std::vector<std::string>{
+                                                                                "%OXYGEN|||0.8000*",
+                                                                                "%OXYGEN (WT%)|1.1000||",
+                                                                                "BENZENE|0.8512|0.6000|*",
+                                                                                "C<=5_TOTAL|0.0000|0.0000|",
+                                                                                "C>=6_TOTAL|0.0000|0.0000|",
+                                                                                "HUGE|1.0000E+36|INF|",
+                                                                                "TOLUENE|12345.6780|-0.2500|*",
+                                                                                "TOTAL AROMATICS|45.2000||",
+                                                                                "XYLENE|1.0000|2.0000|",
+                                                                            }));
 }
 
 // A row is marked exactly when value(name) is not empty on either list: the first entry of a name decides, whatever
@@ -100,15 +99,28 @@ TEST(ValueTableRows, FormatsFourDecimalsWithAPointInEveryLocale) {
         const char* text;
     };
     const Case cases[] = {
-        {1.5, "1.5000"},           {-0.25, "-0.2500"},          {0.0, "0.0000"},         {-0.0, "0.0000"},
-        {12345.678, "12345.6780"}, {0.00005 + 1e-12, "0.0001"}, {-0.00004, "-0.0000"},   {1234567.0, "1234567.0000"},
-        {9.99e35, "998999999999999954276567040607125504.0000"},  {1e36, "1.0000E+36"},
-        {-2.5e300, "-2.5000E+300"}, {inf, "INF"},               {-inf, "-INF"},
+        {1.5, "1.5000"},
+        {-0.25, "-0.2500"},
+        {0.0, "0.0000"},
+        {-0.0, "0.0000"},
+        {12345.678, "12345.6780"},
+        {0.00005 + 1e-12, "0.0001"},
+        {-0.00004, "-0.0000"},
+        {1234567.0, "1234567.0000"},
+        {9.99e35, "998999999999999954276567040607125504.0000"},
+        {1e36, "1.0000E+36"},
+        {-2.5e300, "-2.5000E+300"},
+        {inf, "INF"},
+        {-inf, "-INF"},
         {std::nan(""), "NAN"},
         // Exact ties (odd multiples of 1/32) go to the even neighbour, as the transfer records round; a
         // decimal that only looks like a tie is rounded by the double it is stored as.
-        {0.03125, "0.0312"},       {0.09375, "0.0938"},         {-1.03125, "-1.0312"},   {2.21875, "2.2188"},
-        {0.00015, "0.0001"},       {0.00025, "0.0003"},
+        {0.03125, "0.0312"},
+        {0.09375, "0.0938"},
+        {-1.03125, "-1.0312"},
+        {2.21875, "2.2188"},
+        {0.00015, "0.0001"},
+        {0.00025, "0.0003"},
     };
     auto expectTexts = [&] {
         for (const auto& c : cases) {

@@ -20,8 +20,7 @@
 // The one descendant of parent of class T with this object name, as the outside world names the widget. A test
 // that asks for a widget that is not there, or that is there more than once, stops with a message instead of
 // reaching a wrong one.
-template <class T>
-T* child(const QObject* parent, const char* objectName) {
+template <class T> T* child(const QObject* parent, const char* objectName) {
     const QList<T*> found = parent->findChildren<T*>(QString::fromLatin1(objectName));
     if (found.size() != 1) {
         qFatal("%d widgets of class %s named \"%s\" in \"%s\"", static_cast<int>(found.size()),
@@ -42,18 +41,19 @@ public:
     // Matches a modal widget of class T (and the object name, when given).
     template <class T>
     static void arm(std::function<void(T*)> act, const QString& objectName = {}, int timeoutMs = 10000) {
-        enqueue([act, objectName](QWidget* w) -> bool {
-            T* t = qobject_cast<T*>(w);
-            if (t == nullptr || (!objectName.isEmpty() && t->objectName() != objectName)) {
-                return false;
-            }
-            act(t);
-            return true;
-        }, timeoutMs);
+        enqueue(
+            [act, objectName](QWidget* w) -> bool {
+                T* t = qobject_cast<T*>(w);
+                if (t == nullptr || (!objectName.isEmpty() && t->objectName() != objectName)) {
+                    return false;
+                }
+                act(t);
+                return true;
+            },
+            timeoutMs);
     }
     // Closes the next message box with OK and returns its text through *text (and title, icon).
-    static void acceptMessageBox(QString* text = nullptr, QString* title = nullptr,
-                                 QMessageBox::Icon* icon = nullptr);
+    static void acceptMessageBox(QString* text = nullptr, QString* title = nullptr, QMessageBox::Icon* icon = nullptr);
     // True when no answer waits any more; use QTRY_VERIFY(ModalAnswerer::idle()) after the triggering action.
     static bool idle();
     // Number of answers that timed out since the last reset().

@@ -43,8 +43,8 @@ TEST(ArchiveCopy, ASourceThatCannotBeReadIsLogged) {
     mkfifo(dir.file("report.csv").c_str(), 0644);
     OperatorRecorder op;
     EXPECT_FALSE(copyFileWithLog(dir.file("report.csv"), dir.file("123456.csv"), op));
-    EXPECT_EQ(op.events, std::vector<std::string>{"log: Cannot open file \"" + dir.file("report.csv") +
-                                                  "\". not a regular file"});
+    EXPECT_EQ(op.events,
+              std::vector<std::string>{"log: Cannot open file \"" + dir.file("report.csv") + "\". not a regular file"});
     EXPECT_FALSE(std::filesystem::exists(dir.file("123456.csv")));
 }
 

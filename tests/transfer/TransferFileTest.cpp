@@ -31,9 +31,9 @@ TEST(TransferFile, WorkedExampleByteForByte) {
     components.add("BENZENE", {0.6, 0.8512});
     components.add("TOLUENE", {1.0, 2.0});
     OperatorRecorder op;
-    TransferOutcome outcome =
-        writeTransferFile(dir.file("varlodata.dat"), components, MappingList::fromBytes("%OXYGEN\tOX\r\nBENZENE\tBZ\r\n"),
-                          MappingList::fromBytes("BENZENE\tBZ2\r\n"), "123456", "  op", op);
+    TransferOutcome outcome = writeTransferFile(dir.file("varlodata.dat"), components,
+                                                MappingList::fromBytes("%OXYGEN\tOX\r\nBENZENE\tBZ\r\n"),
+                                                MappingList::fromBytes("BENZENE\tBZ2\r\n"), "123456", "  op", op);
     EXPECT_FALSE(outcome.refused);
     EXPECT_TRUE(outcome.anyMapping);
     EXPECT_TRUE(op.events.empty());
@@ -87,9 +87,9 @@ TEST(TransferFile, HugeValueIsRefusedWithAllItsDigits) {
     ComponentList components;
     components.add("BENZENE", {NoValue, 1e300});
     OperatorRecorder op;
-    TransferOutcome outcome = writeTransferFile(dir.file("varlodata.dat"), components,
-                                                MappingList::fromBytes("BENZENE\tWT\r\n"), MappingList(), "123456",
-                                                "  op", op);
+    TransferOutcome outcome =
+        writeTransferFile(dir.file("varlodata.dat"), components, MappingList::fromBytes("BENZENE\tWT\r\n"),
+                          MappingList(), "123456", "  op", op);
     EXPECT_TRUE(outcome.refused);
     ASSERT_EQ(op.log.size(), 1u);
     const std::string prefix = "Illegal weight 10000000000000000";
@@ -111,10 +111,10 @@ TEST(TransferFile, TargetNamesOxygenAndOrderOfRecords) {
         writeTransferFile(dir.file("varlodata.dat"), components, fieldMap, fieldMap2, "123456", "  op", op);
     EXPECT_FALSE(outcome.refused);
     EXPECT_TRUE(outcome.anyMapping);
-    EXPECT_EQ(dir.read("varlodata.dat"), record("BOX  +000008000")   // first list: "B" for the oxygen value
+    EXPECT_EQ(dir.read("varlodata.dat"), record("BOX  +000008000")       // first list: "B" for the oxygen value
                                              + record("WOX2 +000008000") // second list: "W"
-                                             + record("WB   +000010000") + record("LB   +000005000")
-                                             + record("WSIXCHR+000030000")); // never shortened: 32 characters
+                                             + record("WB   +000010000") + record("LB   +000005000") +
+                                             record("WSIXCHR+000030000")); // never shortened: 32 characters
 }
 
 TEST(TransferFile, EmptyFileWithOrWithoutMapping) {
@@ -135,9 +135,9 @@ TEST(TransferFile, EmptyFileWithOrWithoutMapping) {
         SCOPED_TRACE(c.what);
         dir.write("varlodata.dat", "old records\r\n");
         OperatorRecorder op;
-        TransferOutcome outcome = writeTransferFile(dir.file("varlodata.dat"), components,
-                                                    MappingList::fromBytes(c.fieldMap), MappingList(), "123456",
-                                                    "  op", op);
+        TransferOutcome outcome =
+            writeTransferFile(dir.file("varlodata.dat"), components, MappingList::fromBytes(c.fieldMap), MappingList(),
+                              "123456", "  op", op);
         EXPECT_FALSE(outcome.refused);
         EXPECT_EQ(outcome.anyMapping, c.anyMapping);
         EXPECT_TRUE(std::filesystem::exists(dir.file("varlodata.dat")));
@@ -180,9 +180,9 @@ TEST(TransferFile, WriteFailureIsAnErrorNamingTheFile) {
     TempDir readOnly;
     readOnly.write("varlodata.dat", "old records\r\n");
     chmod(readOnly.dir().c_str(), 0555);
-    EXPECT_THROW(writeTransferFile(readOnly.file("varlodata.dat"), components, fieldMap, MappingList(), "123456",
-                                   "  op", op),
-                 Error);
+    EXPECT_THROW(
+        writeTransferFile(readOnly.file("varlodata.dat"), components, fieldMap, MappingList(), "123456", "  op", op),
+        Error);
     EXPECT_EQ(readOnly.read("varlodata.dat"), "old records\r\n");
     EXPECT_TRUE(op.events.empty());
 }

@@ -4,10 +4,10 @@
 #include "base/FileIo.h"
 #include "ftp/FtpClient.h"
 #include "ftp/FtpSettings.h"
-#include "mapping/MappingList.h"
-#include "report/Sample.h"
 #include "journal/Journal.h"
 #include "journal/Sha256.h"
+#include "mapping/MappingList.h"
+#include "report/Sample.h"
 #include "support/FtpDaemons.h"
 #include "support/JournalRecorder.h"
 #include "support/ScriptedFtpServer.h"
@@ -80,9 +80,9 @@ protected:
 TEST_F(TransmitCommandTest, EnablesTheButtonAsTheLastActAndIsBusyOnlyDuringNetworkAndCopy) {
     runTransmitCommand(m_screen, m_in);
     const std::string archive = m_dir.dir() + "123456.csv";
-    EXPECT_EQ(m_screen.events, (std::vector<std::string>{"disable", "clear login", "busy", "log Transfer OK",
-                                                          "log Copied " + m_sample.reportFileName + " to " + archive,
-                                                          "idle", "enable"}));
+    EXPECT_EQ(m_screen.events,
+              (std::vector<std::string>{"disable", "clear login", "busy", "log Transfer OK",
+                                        "log Copied " + m_sample.reportFileName + " to " + archive, "idle", "enable"}));
     EXPECT_EQ(m_server.readStored("VAA5559A.DAT"), "12345612955WBZ  +000008512  op\r\n"
                                                    "12345612955LBZ  +000006000  op\r\n");
     EXPECT_FALSE(m_ftp.isConnected());
@@ -103,11 +103,14 @@ TEST_F(TransmitCommandTest, WaysOutBeforeTheUploadSendNothingAndEndWithTheButton
              s.name = "nobody";
          },
          {"notice Incorrect login", "enable"}},
-        {"five characters", [](RecordingScreen& s, TransmitInputs&) { s.sampleNumber = " 12345 "; },
+        {"five characters",
+         [](RecordingScreen& s, TransmitInputs&) { s.sampleNumber = " 12345 "; },
          {"notice Length of sample # must be 6"}},
-        {"wrong password", [](RecordingScreen& s, TransmitInputs&) { s.password = "SECRET"; },
+        {"wrong password",
+         [](RecordingScreen& s, TransmitInputs&) { s.password = "SECRET"; },
          {"notice Incorrect login.", "enable"}},
-        {"nothing mapped", [](RecordingScreen&, TransmitInputs& in) { in.fieldMap = in.fieldMap2; },
+        {"nothing mapped",
+         [](RecordingScreen&, TransmitInputs& in) { in.fieldMap = in.fieldMap2; },
          {"disable", "clear login", "notice Click field table to indicate the fields to be transmitted", "enable"}},
     };
     for (const Case& c : cases) {
@@ -173,7 +176,7 @@ TEST_F(TransmitCommandTest, AFailedArchiveCopyFollowsTransferOkWithFullPathsAndT
         in.settings = &settings;
         runTransmitCommand(screen, in);
         EXPECT_EQ(screen.events, (std::vector<std::string>{"disable", "clear login", "busy", "log Transfer OK",
-                                                            "log " + c.failure, "idle", "enable"}))
+                                                           "log " + c.failure, "idle", "enable"}))
             << c.what;
     }
     ASSERT_EQ(chdir(previous), 0);
@@ -285,11 +288,14 @@ TEST_F(TransmitCommandTest, EveryAttemptIsJournaledBeforeItsEndIsShown) {
     const Case cases[] = {
         {"login cancelled", [](RecordingScreen& s, TransmitInputs&, FtpSettings&) { s.loginAccepted = false; }, {}},
         {"no sample", [](RecordingScreen&, TransmitInputs& in, FtpSettings&) { in.sample = nullptr; }, {}},
-        {"five characters", [](RecordingScreen& s, TransmitInputs&, FtpSettings&) { s.sampleNumber = "12345"; },
+        {"five characters",
+         [](RecordingScreen& s, TransmitInputs&, FtpSettings&) { s.sampleNumber = "12345"; },
          {"journal refused Length of sample # must be 6", "notice Length of sample # must be 6"}},
-        {"wrong password", [](RecordingScreen& s, TransmitInputs&, FtpSettings&) { s.password = "SECRET"; },
+        {"wrong password",
+         [](RecordingScreen& s, TransmitInputs&, FtpSettings&) { s.password = "SECRET"; },
          {"journal refused Incorrect login.", "notice Incorrect login.", "enable"}},
-        {"nothing mapped", [](RecordingScreen&, TransmitInputs& in, FtpSettings&) { in.fieldMap = in.fieldMap2; },
+        {"nothing mapped",
+         [](RecordingScreen&, TransmitInputs& in, FtpSettings&) { in.fieldMap = in.fieldMap2; },
          {"disable", "clear login", "journal refused Click field table to indicate the fields to be transmitted",
           "notice Click field table to indicate the fields to be transmitted", "enable"}},
         {"FTP error",
@@ -342,9 +348,9 @@ TEST_F(TransmitCommandTest, ATransferredEntryCarriesTheRecordsSentAndTheArchiveC
     const std::string records = "12345612955WBZ  +000008512  op\r\n12345612955LBZ  +000006000  op\r\n";
     const std::string archive = m_dir.dir() + "123456.csv";
     const std::string expected =
-        "{\"kind\":\"transmit\",\"user\":\"op\",\"sampleNumber\":\"123456\",\"report\":\"" +
-        m_sample.reportFileName + "\",\"reportSha256\":\"" + sha256Hex("LIMSID,123456\r\n") +
-        "\",\"recordCount\":2,\"recordsSha256\":\"" + sha256Hex(records) +
+        "{\"kind\":\"transmit\",\"user\":\"op\",\"sampleNumber\":\"123456\",\"report\":\"" + m_sample.reportFileName +
+        "\",\"reportSha256\":\"" + sha256Hex("LIMSID,123456\r\n") + "\",\"recordCount\":2,\"recordsSha256\":\"" +
+        sha256Hex(records) +
         "\",\"records\":[\"12345612955WBZ  +000008512  op\",\"12345612955LBZ  +000006000  op\"],"
         "\"remoteHost\":\"127.0.0.1\",\"remoteFile\":\"VAA5559A.DAT\",\"outcome\":\"transferred\","
         "\"message\":null,\"archiveCopy\":true,\"archivePath\":\"" +

@@ -1,7 +1,7 @@
 #include "base/FileIo.h"
 #include "support/UiTestSupport.h"
-#include "ui/MainWindow.h"
 #include "ui/FieldMappingDialog.h"
+#include "ui/MainWindow.h"
 #include "ui/ValueTableWidget.h"
 
 #include <QClipboard>
@@ -124,16 +124,11 @@ private slots:
             QPoint pos;
             QSize size; // empty: sized to its text
         } controls[] = {
-            {"Bevel1", {}, {8, 8}, {281, 113}},
-            {"Label1", "Field name", {16, 24}, {}},
-            {"LblFieldName", "", {96, 24}, {}},
-            {"Label3", "VARLO  name", {16, 56}, {}},
-            {"VarloName", "", {96, 56}, {145, 21}},
-            {"Label2", "VARLO  name 2", {16, 88}, {}},
-            {"VarloName2", "", {96, 88}, {145, 21}},
-            {"OKBtn", "OK", {300, 8}, {75, 25}},
-            {"CancelBtn", "Cancel", {300, 38}, {75, 25}},
-            {"BtnDelete", "Delete", {304, 72}, {73, 25}},
+            {"Bevel1", {}, {8, 8}, {281, 113}},           {"Label1", "Field name", {16, 24}, {}},
+            {"LblFieldName", "", {96, 24}, {}},           {"Label3", "VARLO  name", {16, 56}, {}},
+            {"VarloName", "", {96, 56}, {145, 21}},       {"Label2", "VARLO  name 2", {16, 88}, {}},
+            {"VarloName2", "", {96, 88}, {145, 21}},      {"OKBtn", "OK", {300, 8}, {75, 25}},
+            {"CancelBtn", "Cancel", {300, 38}, {75, 25}}, {"BtnDelete", "Delete", {304, 72}, {73, 25}},
         };
         for (const auto& c : controls) {
             QWidget* w = d.findChild<QWidget*>(c.name);
@@ -202,8 +197,7 @@ private slots:
                  e->paste();
              },
              "ABC"},
-            {"Windows characters typed", "",
-             [](QLineEdit* e) { typeText(e, QStringLiteral("\u20ac\u0160\u2013")); },
+            {"Windows characters typed", "", [](QLineEdit* e) { typeText(e, QStringLiteral("\u20ac\u0160\u2013")); },
              QStringLiteral("\u20ac\u0160\u2013")},
             {"characters the code page has no byte for, and C1 controls, are kept out", "",
              [](QLineEdit* e) {

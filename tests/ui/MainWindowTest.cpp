@@ -1,8 +1,8 @@
+#include "ui/MainWindow.h"
 #include "base/Error.h"
 #include "base/Paths.h"
 #include "support/UiTestSupport.h"
 #include "ui/MessageBoxes.h"
-#include "ui/MainWindow.h"
 #include "ui/ValueTableWidget.h"
 
 #include <QClipboard>
@@ -220,8 +220,13 @@ private slots:
         const struct {
             std::string message;
             std::string shown;
-        } cases[] = {{"Disk full", "Disk full."}, {"Done.", "Done."}, {"Stop!", "Stop!"}, {"(x)", "(x)"},
-                     {"why?", "why?."}, {"code 7", "code 7."}, {"Login incorrect.\r\n", "Login incorrect.\r\n"},
+        } cases[] = {{"Disk full", "Disk full."},
+                     {"Done.", "Done."},
+                     {"Stop!", "Stop!"},
+                     {"(x)", "(x)"},
+                     {"why?", "why?."},
+                     {"code 7", "code 7."},
+                     {"Login incorrect.\r\n", "Login incorrect.\r\n"},
                      {"", ""}};
         for (const auto& c : cases) {
             QCOMPARE(errorBoxText(c.message).bytes(), c.shown);
@@ -249,9 +254,9 @@ private slots:
         });
         showNoticeBox("Length of sample # must be 6");
         const QString rule(27, QLatin1Char('-'));
-        QCOMPARE(QApplication::clipboard()->text(),
-                 rule + "\n" + applicationTitle() + "\n" + rule + "\nLength of sample # must be 6\n" + rule +
-                     "\nOK   \n" + rule + "\n");
+        QCOMPARE(QApplication::clipboard()->text(), rule + "\n" + applicationTitle() + "\n" + rule +
+                                                        "\nLength of sample # must be 6\n" + rule + "\nOK   \n" + rule +
+                                                        "\n");
     }
 
     void focusReturnsToTheLogPaneAfterANotice() {

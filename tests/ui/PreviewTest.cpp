@@ -92,13 +92,14 @@ private slots:
             // Saving opens a dialog of its own: leave this answer first.
             QTimer::singleShot(0, child<QPushButton>(dlg, "BtnSaveAs"), &QPushButton::click);
         });
-        ModalAnswerer::arm<QFileDialog>([&](QFileDialog* dlg) {
-            dlg->selectFile(QString::fromLatin1(saved));
-            static_cast<QDialog*>(dlg)->accept();
-        }, QStringLiteral("SaveRecordsDlg"));
-        ModalAnswerer::arm<PreviewDialog>([](PreviewDialog* dlg) {
-            QTest::mouseClick(child<QPushButton>(dlg, "BtnClose"), Qt::LeftButton);
-        });
+        ModalAnswerer::arm<QFileDialog>(
+            [&](QFileDialog* dlg) {
+                dlg->selectFile(QString::fromLatin1(saved));
+                static_cast<QDialog*>(dlg)->accept();
+            },
+            QStringLiteral("SaveRecordsDlg"));
+        ModalAnswerer::arm<PreviewDialog>(
+            [](PreviewDialog* dlg) { QTest::mouseClick(child<QPushButton>(dlg, "BtnClose"), Qt::LeftButton); });
         QTest::keyClick(form, Qt::Key_R, Qt::ControlModifier);
         QTRY_VERIFY(ModalAnswerer::idle());
 

@@ -1,6 +1,6 @@
+#include "ui/ReadingIndicator.h"
 #include "base/Error.h"
 #include "ui/MessageBoxes.h"
-#include "ui/ReadingIndicator.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -45,8 +45,8 @@ void lookThenRelease(Seen* seen, std::promise<void>* release) {
             auto* bar = w->findChild<QProgressBar*>();
             seen->busyBar = bar != nullptr && bar->minimum() == 0 && bar->maximum() == 0;
         }
-        seen->waitCursor = QApplication::overrideCursor() != nullptr &&
-                           QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        seen->waitCursor =
+            QApplication::overrideCursor() != nullptr && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         release->set_value();
     });
 }
@@ -75,8 +75,7 @@ private slots:
         std::promise<void> release;
         Seen seen;
         lookThenRelease(&seen, &release);
-        runWithReadingIndicator(QStringLiteral("report-1000000.txt"), 0ms,
-                                [&] { release.get_future().wait(); });
+        runWithReadingIndicator(QStringLiteral("report-1000000.txt"), 0ms, [&] { release.get_future().wait(); });
         QVERIFY(seen.window);
         QCOMPARE(seen.title, applicationTitle());
         QCOMPARE(seen.text, QStringLiteral("Reading report-1000000.txt..."));

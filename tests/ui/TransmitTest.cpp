@@ -1,8 +1,8 @@
 #include "support/FtpDaemons.h"
 #include "support/ScriptedFtpServer.h"
 #include "support/UiTestSupport.h"
-#include "ui/MainWindow.h"
 #include "ui/LoginDialog.h"
+#include "ui/MainWindow.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -37,10 +37,10 @@ private:
 
     void start(const std::string& report = Report, const std::string& copyTo = "archive",
                const std::string& ftpPassword = "varlo@lab") {
-        m_folder->writeConfig("host=127.0.0.1\r\nusername=anonymous\r\npassword=" + ftpPassword +
-                                  "\r\nfilename=VAA5559A.DAT\r\ncopyto=" + (copyTo.empty() ? "" : m_folder->path(copyTo)) +
-                                  "\r\n",
-                              "admin=admin\r\nop=secret\r\n");
+        m_folder->writeConfig(
+            "host=127.0.0.1\r\nusername=anonymous\r\npassword=" + ftpPassword +
+                "\r\nfilename=VAA5559A.DAT\r\ncopyto=" + (copyTo.empty() ? "" : m_folder->path(copyTo)) + "\r\n",
+            "admin=admin\r\nop=secret\r\n");
         m_folder->write("Fields.txt", "%OXYGEN\tOX\r\nBENZENE\tBZ\r\n");
         m_folder->write("Fields2.txt", "BENZENE\tBZ2\r\n");
         mkdir(m_folder->path("archive").c_str(), 0755);
@@ -123,7 +123,8 @@ private slots:
         QCOMPARE(commands[5], std::string("STOR VAA5559A.DAT"));
 
         const std::string report = m_folder->path("report.csv");
-        const std::string archive = m_folder->path(copyTo.toStdString()) + (copyTo.endsWith('/') ? "" : "/") + "123456.csv";
+        const std::string archive =
+            m_folder->path(copyTo.toStdString()) + (copyTo.endsWith('/') ? "" : "/") + "123456.csv";
         QCOMPARE(log(), (QStringList{"Transfer OK", QString::fromLatin1("Copied " + report + " to " + archive)}));
         QCOMPARE(TempDir::readFile(archive), std::string(Report));
         QCOMPARE(m_folder->read("varlodata.dat"), std::string(Records));
@@ -140,11 +141,19 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("notice");
         QTest::addColumn<bool>("fieldsKept");
-        QTest::newRow("cancelled login") << "123456" << "op" << "secret" << false << "" << true;
+        QTest::newRow("cancelled login") << "123456"
+                                         << "op"
+                                         << "secret" << false << "" << true;
         QTest::newRow("sample number checked before the login")
-            << "1234" << "op" << "wrong" << true << "Length of sample # must be 6" << true;
-        QTest::newRow("unknown user") << "123456" << "nobody" << "secret" << true << "Incorrect login" << true;
-        QTest::newRow("wrong password") << "123456" << "OP" << "SECRET" << true << "Incorrect login." << true;
+            << "1234"
+            << "op"
+            << "wrong" << true << "Length of sample # must be 6" << true;
+        QTest::newRow("unknown user") << "123456"
+                                      << "nobody"
+                                      << "secret" << true << "Incorrect login" << true;
+        QTest::newRow("wrong password") << "123456"
+                                        << "OP"
+                                        << "SECRET" << true << "Incorrect login." << true;
     }
     void endsWithoutContactingTheServer() {
         QFETCH(QString, sampleNr);

@@ -1,10 +1,10 @@
 #include "support/OperatorRecorder.h"
 #include "support/UiTestSupport.h"
+#include "ui/ChangePasswordDialog.h"
+#include "ui/LoginDialog.h"
+#include "ui/MainWindow.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ModalRunner.h"
-#include "ui/ChangePasswordDialog.h"
-#include "ui/MainWindow.h"
-#include "ui/LoginDialog.h"
 #include "ui/UserMaintenanceDialog.h"
 #include "users/UserChanges.h"
 #include "users/UserList.h"
@@ -86,8 +86,7 @@ QStringList items(const QListWidget* list) {
 }
 
 // Answers a dialog of class T once it is the active window, when its activation handler has run.
-template <class T>
-void armActive(std::function<void(T*)> act) {
+template <class T> void armActive(std::function<void(T*)> act) {
     ModalAnswerer::arm<T>([act](T* d) {
         (void)QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 3000);
         act(d);
@@ -136,7 +135,9 @@ void answerMaintenance(Seen* seen, std::function<void(UserMaintenanceDialog*)> a
 void answerChangePassword(Seen* seen, const QString& user, const QString& oldPassword, const QString& new1,
                           const QString& new2) {
     armActive<ChangePasswordDialog>([=](ChangePasswordDialog* d) {
-        *seen = {edit(d, "edUser")->text(), edit(d, "edOldPwd")->text(), focusName(),
+        *seen = {edit(d, "edUser")->text(),
+                 edit(d, "edOldPwd")->text(),
+                 focusName(),
                  {edit(d, "edNewPwd1")->text(), edit(d, "edNewPwd2")->text()}};
         retype(edit(d, "edUser"), user);
         retype(edit(d, "edOldPwd"), oldPassword);
@@ -256,8 +257,7 @@ private slots:
         };
         for (const auto& r : rows) {
             const int textRight = r.label->x() + r.label->fontMetrics().horizontalAdvance(r.label->text());
-            QVERIFY2(textRight < r.edit->x() && r.label->geometry().right() < r.edit->x(),
-                     qPrintable(r.label->text()));
+            QVERIFY2(textRight < r.edit->x() && r.label->geometry().right() < r.edit->x(), qPrintable(r.label->text()));
         }
         QCOMPARE(child<QLabel>(change, "edNewPwd")->text(), QStringLiteral("New password"));
         QCOMPARE(button(maintenance, "btnAddUser")->text(), QStringLiteral("&Add User"));

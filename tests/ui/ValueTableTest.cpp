@@ -1,16 +1,16 @@
-#include "support/UiTestSupport.h"
 #include "app/Program.h"
 #include "mapping/MappingList.h"
 #include "report/ValueTableRows.h"
+#include "support/UiTestSupport.h"
 #include "ui/MainWindow.h"
 #include "ui/ValueTableWidget.h"
 
-#include <QFile>
 #include <QAccessible>
+#include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -30,7 +30,8 @@ protected:
 };
 
 // Rows over the sample the program read, with these mapping lists.
-ValueTableRows rowsOf(const std::shared_ptr<Sample>& sample, const MappingList& fieldMap, const MappingList& fieldMap2) {
+ValueTableRows rowsOf(const std::shared_ptr<Sample>& sample, const MappingList& fieldMap,
+                      const MappingList& fieldMap2) {
     return ValueTableRows(std::shared_ptr<const ComponentList>(sample, &sample->components), fieldMap, fieldMap2);
 }
 
@@ -59,12 +60,9 @@ private slots:
         MainWindow* form = &program->mainWindow();
         auto* t = child<ValueTableWidget>(form, "ValueTable");
         const QStringList expected[] = {
-            {"%OXYGEN", "", "", "0.8000"},
-            {"BENZENE", "1.5000", "-0.2500", ""},
-            {"C<=5_TOTAL", "0.0000", "0.0000", ""},
-            {"C>=6_TOTAL", "0.0000", "0.0000", ""},
-            {"TOLUENE", "12345.6780", "0.0000", ""},
-            {"TOTAL AROMATICS", "45.2000", "", ""},
+            {"%OXYGEN", "", "", "0.8000"},           {"BENZENE", "1.5000", "-0.2500", ""},
+            {"C<=5_TOTAL", "0.0000", "0.0000", ""},  {"C>=6_TOTAL", "0.0000", "0.0000", ""},
+            {"TOLUENE", "12345.6780", "0.0000", ""}, {"TOTAL AROMATICS", "45.2000", "", ""},
         };
         const int rows = static_cast<int>(std::size(expected));
         QCOMPARE(t->gridRowCount(), 1 + rows + 1);
@@ -95,12 +93,12 @@ private slots:
         ProgramFolder folder;
         folder.writeConfig("host=127.0.0.1\r\n");
         const std::string report = folder.write("rapport-\xc3\xa9.txt", "LIMSID,12\x80\r\n"
-                                                                         "COMPONENTS\r\n"
-                                                                         "NAME,WEIGHT,VOLUME\r\n"
-                                                                         "X\x80,1,2\r\n"
-                                                                         "X,3,4\r\n"
-                                                                         "Y\x96Z,5,6\r\n"
-                                                                         "\x8AIMON,7,8\r\n");
+                                                                        "COMPONENTS\r\n"
+                                                                        "NAME,WEIGHT,VOLUME\r\n"
+                                                                        "X\x80,1,2\r\n"
+                                                                        "X,3,4\r\n"
+                                                                        "Y\x96Z,5,6\r\n"
+                                                                        "\x8AIMON,7,8\r\n");
         auto program = folder.start({report});
         QVERIFY(program);
         MainWindow* form = &program->mainWindow();

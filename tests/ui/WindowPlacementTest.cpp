@@ -44,9 +44,7 @@ private:
     std::string key(const std::string& key) const {
         return ProfileFile(placementPath()).readString("formplacement", key, "<missing>");
     }
-    std::unique_ptr<Program> start() {
-        return m_folder->start({m_folder->path("missing-report.txt")});
-    }
+    std::unique_ptr<Program> start() { return m_folder->start({m_folder->path("missing-report.txt")}); }
     std::unique_ptr<Program> startShown() {
         auto program = start();
         if (program) {
@@ -92,10 +90,16 @@ private slots:
                                      "FormVersion=0\r\n"
                                      "Flags=0\r\n"
                                      "ShowCmd=1\r\n"
-                                     "PixelsPerInch=" + std::to_string(pixelsPerInch()) + "\r\n"
-                                     "MinMaxPos" + screenSuffix() + "=-1,-1,-4,-4\r\n"
+                                     "PixelsPerInch=" +
+                                     std::to_string(pixelsPerInch()) +
+                                     "\r\n"
+                                     "MinMaxPos" +
+                                     screenSuffix() +
+                                     "=-1,-1,-4,-4\r\n"
                                      "MinMaxPos=-1,-1,-4,-4\r\n"
-                                     "NormPos" + screenSuffix() + "=688,324,1284,926\r\n"
+                                     "NormPos" +
+                                     screenSuffix() +
+                                     "=688,324,1284,926\r\n"
                                      "NormPos=688,324,1284,926\r\n"
                                      "Visible=0\r\n";
         QCOMPARE(TempDir::readFile(placementPath()), expected);
@@ -171,8 +175,10 @@ private slots:
         const QSize size = screen()->geometry().size();
         const std::string other =
             "(" + std::to_string(size.width() + 224) + "x" + std::to_string(size.height() + 32) + ")";
-        writePlacement("NormPos" + other + "=10,10,300,300\r\nNormPos=100,120,500,620\r\n"
-                       "MinMaxPos" + other + "=1,1,1,1\r\nMinMaxPos=-1,-1,-4,-4\r\n");
+        writePlacement("NormPos" + other +
+                       "=10,10,300,300\r\nNormPos=100,120,500,620\r\n"
+                       "MinMaxPos" +
+                       other + "=1,1,1,1\r\nMinMaxPos=-1,-1,-4,-4\r\n");
         auto program = startShown();
         QVERIFY(program);
         MainWindow* form = &program->mainWindow();

@@ -118,11 +118,12 @@ TEST_F(UserChanges, AWindowsLetterMakesANameOfItsOwn) {
 
 TEST_F(UserChanges, RefusalsChangeNothing) {
     // Present in another letter case, empty, or not storable in [users] as typed.
-    for (const std::string name : {"bob", "BOB", "Admin", "", "a=b", "[ftp]", ";x", " x", "x ", "x\t", "\"x\"",
-                                   "'x'", "x\r\ny"}) {
+    for (const std::string name :
+         {"bob", "BOB", "Admin", "", "a=b", "[ftp]", ";x", " x", "x ", "x\t", "\"x\"", "'x'", "x\r\ny"}) {
         EXPECT_FALSE(addUser(users, config, name, &journal)) << name;
     }
-    EXPECT_FALSE(addUser(users, config, std::string(ProfileFile::MaxValueLength + 1, 'x'), &journal)); // password cut on reading
+    EXPECT_FALSE(
+        addUser(users, config, std::string(ProfileFile::MaxValueLength + 1, 'x'), &journal)); // password cut on reading
     EXPECT_TRUE(isStorableUserName("o'neil \"x\" [a] ;b"));
 
     EXPECT_FALSE(deleteUser(users, config, "admin", op, &journal));
