@@ -52,18 +52,26 @@ DisplayText MappingList::unreadableLogLine(const std::string& path, const std::s
 }
 
 const std::unordered_map<std::string, size_t>& MappingList::firstByKey() const {
-    if (!m_indexValid) {
-        m_firstByKey.clear();
-        const auto& collator = NameCollator::instance();
-        for (size_t i = 0; i < m_entries.size(); ++i) {
-            auto tab = m_entries[i].find('\t');
-            if (tab != std::string::npos) {
-                m_firstByKey.try_emplace(collator.sortKey(std::string_view(m_entries[i]).substr(0, tab)), i);
-            }
-        }
-        m_indexValid = true;
-    }
+    buildIndex({});
     return m_firstByKey;
+}
+
+void MappingList::buildIndex(const std::function<const std::string*(std::string_view name)>& knownKey) const {
+    if (m_indexValid) {
+        return;
+    }
+    m_firstByKey.clear();
+    const auto& collator = NameCollator::instance();
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        auto tab = m_entries[i].find('\t');
+        if (tab == std::string::npos) {
+            continue;
+        }
+        const std::string_view name = std::string_view(m_entries[i]).substr(0, tab);
+        const std::string* known = knownKey ? knownKey(name) : nullptr;
+        m_firstByKey.try_emplace(known != nullptr ? *known : collator.sortKey(name), i);
+    }
+    m_indexValid = true;
 }
 
 long MappingList::find(std::string_view name) const {

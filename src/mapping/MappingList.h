@@ -37,6 +37,9 @@ public:
     // Value for a name given by its collation key (NameCollator::sortKey), saving the key's computation
     // when the caller has it already.
     std::string valueByKey(const std::string& sortKey) const;
+    // Builds the name index now, unless it is built already. A name's collation key is taken from knownKey when that
+    // gives one (the key of the very same bytes, worked out before), and computed otherwise.
+    void buildIndex(const std::function<const std::string*(std::string_view name)>& knownKey) const;
     // Calls visit with the collation key of every name whose value is not empty, once per name: the names that
     // value() gives a target for. The order is unspecified.
     void forEachMappedKey(const std::function<void(const std::string& sortKey)>& visit) const;

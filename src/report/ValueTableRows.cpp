@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 std::string formatTableValue(double value) {
     if (std::isnan(value)) {
@@ -39,6 +41,22 @@ ValueTableRows::ValueTableRows(std::shared_ptr<const ComponentList> components, 
     // From the mapped names to the rows, not the other way round: a list of a few hundred names marks a report
     // of a million rows with a few hundred searches. The components are sorted by the same collation keys.
     const ComponentList& list = *m_components;
+    // Mapping files mostly spell a name as the report does: when they hold many names, a name's key is looked up
+    // among the components' by its bytes rather than worked out again.
+    const size_t mappedNames = fieldMap.count() + fieldMap2.count();
+    if (mappedNames > 0 && mappedNames * 8 >= list.count()) {
+        std::unordered_map<std::string_view, size_t> byName;
+        byName.reserve(list.count());
+        for (size_t i = 0; i < list.count(); ++i) {
+            byName.emplace(list.name(i), i);
+        }
+        auto knownKey = [&](std::string_view name) -> const std::string* {
+            auto it = byName.find(name);
+            return it == byName.end() ? nullptr : &list.sortKey(it->second);
+        };
+        fieldMap.buildIndex(knownKey);
+        fieldMap2.buildIndex(knownKey);
+    }
     auto mark = [&](const std::string& key) {
         size_t low = 0;
         size_t high = list.count();

@@ -61,23 +61,35 @@ TEST(ValueTableRows, RowsShowValuesOxygenAndMappedNames) {
 // A row is marked exactly when value(name) is not empty on either list: the first entry of a name decides, whatever
 // later lines of that name say, and names match as the lists match them.
 TEST(ValueTableRows, MarksFollowTheFirstEntryOfEachName) {
-    ComponentList components;
-    for (const char* name : {"BENZENE", "TOLUENE", "XYLENE", "CUMENE", "JOS\xc9", "N-PENTANE", "DECANE", "%OXYGEN"}) {
-        components.add(name, VolumeAndWeight::zero());
-    }
-    const MappingList fieldMap = MappingList::fromBytes("xylene\t\r\nXYLENE\tXY\r\nbenzene\tBZ\r\nBENZENE\t\r\n"
-                                                        "jos\xe9\tJO\r\nDECANE=DE\r\nPENTANE\tPE\r\n");
-    const MappingList fieldMap2 = MappingList::fromBytes("cumene\t \r\nTOLUENE\t\r\n%oxygen\tOX\r\n");
-    const ValueTableRows rows = buildValueTableRows(components, fieldMap, fieldMap2);
-    std::vector<std::string> marked;
-    for (size_t i = 0; i < rows.count(); ++i) {
-        const std::string& name = components.name(i);
-        EXPECT_EQ(rows.marked(i), !fieldMap.value(name).empty() || !fieldMap2.value(name).empty()) << name;
-        if (rows.marked(i)) {
-            marked.push_back(name);
+    // Short lists next to a long report take their keys another way than long ones: both must agree.
+    for (int padding : {0, 500}) {
+        SCOPED_TRACE(padding);
+        ComponentList components;
+        for (const char* name :
+             {"BENZENE", "TOLUENE", "XYLENE", "CUMENE", "JOS\xc9", "N-PENTANE", "DECANE", "%OXYGEN"}) {
+            components.add(name, VolumeAndWeight::zero());
         }
+        for (int i = 0; i < padding; ++i) {
+            components.add("ZZ " + std::to_string(i), VolumeAndWeight::zero());
+        }
+        const std::string fields = "xylene\t\r\nXYLENE\tXY\r\nbenzene\tBZ\r\nBENZENE\t\r\njos\xe9\tJO\r\n"
+                                   "DECANE=DE\r\nPENTANE\tPE\r\n";
+        const std::string fields2 = "cumene\t \r\nTOLUENE\t\r\n%oxygen\tOX\r\n";
+        const ValueTableRows rows =
+            buildValueTableRows(components, MappingList::fromBytes(fields), MappingList::fromBytes(fields2));
+        // Lists of their own, which work out every key themselves.
+        const MappingList fieldMap = MappingList::fromBytes(fields);
+        const MappingList fieldMap2 = MappingList::fromBytes(fields2);
+        std::vector<std::string> marked;
+        for (size_t i = 0; i < rows.count(); ++i) {
+            const std::string name = rows.text(i, 0);
+            EXPECT_EQ(rows.marked(i), !fieldMap.value(name).empty() || !fieldMap2.value(name).empty()) << name;
+            if (rows.marked(i)) {
+                marked.push_back(name);
+            }
+        }
+        EXPECT_EQ(marked, (std::vector<std::string>{"%OXYGEN", "BENZENE", "CUMENE", "JOS\xc9"}));
     }
-    EXPECT_EQ(marked, (std::vector<std::string>{"%OXYGEN", "BENZENE", "CUMENE", "JOS\xc9"}));
 }
 
 TEST(ValueTableRows, OxygenRuleIsCaseSensitiveAndAbsentOxygenIsEmpty) {
