@@ -72,13 +72,10 @@ QColor ValueTableModel::color(int row, int col) const {
 }
 
 int ValueTableModel::findRow(int col, const QString& text) const {
-    // The rows' own texts are compared as the bytes they are, without making a string per row.
-    std::string bytes;
-    bool representable = true;
-    for (QChar c : text) {
-        representable = representable && c.unicode() <= 0xFF;
-        bytes.push_back(static_cast<char>(c.unicode() & 0xFF));
-    }
+    // The rows' own texts are compared as the bytes they are, without making a string per row; a text the code
+    // page cannot hold is on none of them.
+    const std::string bytes = toCodePage(text);
+    const bool representable = fromCodePage(bytes) == text;
     for (int r = 0; r < m_rowCount; ++r) {
         if (auto it = m_texts.find(cellKey(r, col)); it != m_texts.end()) {
             if (it->second == text) {

@@ -224,6 +224,33 @@ private slots:
     }
 
     // The grid's own rules: clearing texts keeps colours, and rows that go take their cells with them.
+    // A warning of the preview selects its row by the name it shows, Windows characters included.
+    void aRowIsFoundByTheNameItShows() {
+        ValueTableWidget t;
+        auto components = std::make_shared<ComponentList>();
+        for (const char* name : {"BENZENE", "X\x80", "\x8AIMON", "Y\xe9"}) {
+            components->add(name, VolumeAndWeight::zero());
+        }
+        t.showRows(ValueTableRows(components, MappingList(), MappingList()));
+        t.setCell(0, 1, QStringLiteral("TYPED"));
+        const struct {
+            QString name;
+            int row; // -1: none
+        } cases[] = {
+            {QStringLiteral("X\u20ac"), 3},  {QStringLiteral("\u0160IMON"), 2}, {QStringLiteral("Y\u00e9"), 4},
+            {QStringLiteral("TYPED"), 1},    {QStringLiteral("BENZENE"), -1},   {QStringLiteral("X\u00ac"), -1},
+            {QStringLiteral("X\u4e00"), -1},
+        };
+        for (const auto& c : cases) {
+            t.clearSelection();
+            QCOMPARE(t.selectRowNamed(c.name), c.row >= 0);
+            if (c.row >= 0) {
+                QCOMPARE(t.cell(0, c.row), c.name);
+                QVERIFY(t.selectionModel()->isRowSelected(c.row - 1));
+            }
+        }
+    }
+
     void gridOperationsKeepTheirRules() {
         ValueTableWidget t;
         auto components = std::make_shared<ComponentList>();
