@@ -7,6 +7,7 @@
 #include "report/ValueTableRows.h"
 #include "state/ProgramState.h"
 #include "ui/ActivationTracker.h"
+#include "ui/BackgroundRead.h"
 #include "ui/ChangePasswordDialog.h"
 #include "ui/CodePageText.h"
 #include "ui/DialogControls.h"
@@ -14,7 +15,6 @@
 #include "ui/LoginDialog.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PreviewDialog.h"
-#include "ui/ReadingIndicator.h"
 #include "ui/UserMaintenanceDialog.h"
 #include "ui/ValueTableWidget.h"
 
@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -48,11 +49,17 @@ MainWindow::MainWindow(ProgramState& state, std::vector<std::string> arguments)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Varlo Data Transfer"));
     setFont(designFont());
-    createControls();
     resize(DesignWidth, DesignHeight);
     move(688, 324);
+    // The report is read while the controls are built: the creation handler checks and starts that before them,
+    // and goes on once they exist. Nothing it does before them is seen on the window, which is not shown yet.
+    bool created = false;
+    runHandler([&] { created = onCreatedBeforeControls(); });
+    createControls();
     layoutControls();
-    runHandler([this] { onCreated(); });
+    if (created) {
+        runHandler([this] { onCreatedWithControls(); });
+    }
 }
 
 MainWindow::~MainWindow() {
@@ -120,6 +127,9 @@ void MainWindow::createControls() {
     m_logView->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_logView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_logView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    for (const DisplayText& line : std::exchange(m_earlyLog, {})) {
+        appendLog(line);
+    }
 
     // Tab order: Transmit, log pane, table, Change Password, User maintenance, sample number, Preview.
     setTabOrder(m_transmitButton, m_logView);
@@ -150,6 +160,9 @@ void MainWindow::createControls() {
 }
 
 void MainWindow::layoutControls() {
+    if (m_logView == nullptr) {
+        return; // a placement restored before the controls exist; they are laid out when they come
+    }
     const int w = width();
     const int h = height();
     m_sampleValuesGroup->setGeometry(14, 48, w - (DesignWidth - 556), h - (DesignHeight - 423));
@@ -166,29 +179,34 @@ void MainWindow::refuse(const DisplayText& message) {
     m_refused = true;
 }
 
-void MainWindow::onCreated() {
+bool MainWindow::onCreatedBeforeControls() {
     m_placement.restore();
     m_state.openJournal(executableDir(), this);
 
     if (m_arguments.size() != 1) {
         journalStartRefusal("Program must be started with a filename as argument");
         refuse("Program must be started with a filename as argument");
-        return;
+        return false;
     }
 
     if (!m_state.openConfiguration(executableDir())) {
         journalStartRefusal("Could not open " + m_state.configFileName);
         refuse(DisplayText("Could not open ").appendFileName(m_state.configFileName));
-        return;
+        return false;
     }
     m_state.loadMappings(executableDir(), *this);
+    // From here until loadReport the name collator and the mapping lists belong to the reading: nothing on this
+    // thread may compare names or look a mapping up.
+    startReadingReport(m_arguments.front());
+    return true;
+}
 
+void MainWindow::onCreatedWithControls() {
     m_valueTable->setGridRowCount(20);
 
-    const std::string& reportPath = m_arguments.front();
     // Also when the report reader fails: the program runs on all the same.
-    auto journalAtEnd = qScopeGuard([&] { journalStart(reportPath); });
-    loadReport(reportPath);
+    auto journalAtEnd = qScopeGuard([&] { journalStart(m_reportPath); });
+    loadReport();
 }
 
 void MainWindow::journalStart(const std::string& reportPath) {
@@ -204,43 +222,57 @@ void MainWindow::journalStartRefusal(const std::string& message) {
     m_state.journal->record(startRefusedEvent(message, m_arguments));
 }
 
-void MainWindow::loadReport(const std::string& path) {
+void MainWindow::startReadingReport(const std::string& path) {
+    m_reportPath = path;
+    m_reportRead = std::make_unique<BackgroundRead>([this] {
+        m_reportLoad = ::loadReport(m_reportPath, m_readerLog);
+        m_reportSample = std::move(m_reportLoad.sample);
+        // The rows and their marks too: they ask the collator, which is this thread's until the reading is over.
+        if (m_reportLoad.opened) {
+            try {
+                m_reportRows = rowsOf(m_reportSample);
+            } catch (...) {
+                m_rowsFailure = std::current_exception();
+            }
+        }
+    });
+}
+
+void MainWindow::loadReport() {
     // A large report takes a while: it is read away from the windows, so that a window can say so meanwhile.
     // Its log lines reach the log pane afterwards, in their order, before anything else happens.
-    DeferredOperator readerLog;
-    ReportLoad load;
+    const std::unique_ptr<BackgroundRead> read = std::move(m_reportRead);
     try {
-        runWithReadingIndicator(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName(),
-                                ReadingIndicatorDelay, [&] { load = ::loadReport(path, readerLog); });
+        read->finish(QFileInfo(QFile::decodeName(QByteArray::fromStdString(m_reportPath))).fileName(),
+                     ReadingIndicatorDelay);
     } catch (...) {
-        readerLog.replayTo(*this);
+        m_readerLog.replayTo(*this);
         throw;
     }
-    readerLog.replayTo(*this);
-    m_state.currentSample = std::move(load.sample);
+    m_readerLog.replayTo(*this);
+    const ReportLoad load = std::move(m_reportLoad);
+    m_state.currentSample = std::move(m_reportSample);
     if (load.sampleNumberText) {
         m_sampleNumberEdit->setText(fromCodePage(*load.sampleNumberText));
     }
     if (load.opened) {
-        fillValueTable();
+        if (m_rowsFailure) {
+            std::rethrow_exception(std::exchange(m_rowsFailure, nullptr));
+        }
+        m_valueTable->showRows(std::move(m_reportRows));
     }
 }
 
-ValueTableRows MainWindow::shownRows() const {
-    const std::shared_ptr<const Sample> sample = m_state.currentSample;
+ValueTableRows MainWindow::rowsOf(const std::shared_ptr<const Sample>& sample) const {
     return ValueTableRows(std::shared_ptr<const ComponentList>(sample, &sample->components), m_state.fieldMap,
                           m_state.fieldMap2);
-}
-
-void MainWindow::fillValueTable() {
-    m_valueTable->showRows(shownRows());
 }
 
 void MainWindow::markMappedRows() {
     if (!m_state.currentSample) {
         return;
     }
-    m_valueTable->markRows(shownRows());
+    m_valueTable->markRows(rowsOf(m_state.currentSample));
 }
 
 void MainWindow::finishStart() {
@@ -268,6 +300,10 @@ void MainWindow::showNotice(const DisplayText& text) {
 }
 
 void MainWindow::appendLog(const DisplayText& line) {
+    if (m_logView == nullptr) {
+        m_earlyLog.push_back(line); // a journal failure before the controls exist; shown when the pane comes
+        return;
+    }
     const QString text = displayString(line);
     QTextCursor cursor(m_logView->document());
     cursor.movePosition(QTextCursor::End);

@@ -1,12 +1,17 @@
 // The main window: sample number, value table, command buttons and log pane, over the program's state.
 #pragma once
 
+#include "base/DeferredOperator.h"
 #include "base/Operator.h"
 #include "ftp/FtpClient.h"
+#include "report/ReportReader.h"
+#include "report/ValueTableRows.h"
 #include "ui/WindowPlacement.h"
 
 #include <QWidget>
 
+#include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +19,7 @@ class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class ValueTableRows;
+class BackgroundRead;
 class ValueTableWidget;
 class FieldMappingDialog;
 class LoginDialog;
@@ -67,15 +72,19 @@ private:
     void createDialogs();
     void layoutControls();
     void refuse(const DisplayText& message);
-    // Reads the report into the state's sample, shows its sample number and fills the value table.
-    void loadReport(const std::string& path);
-    // Shows the sample's components in the value table, mapped names marked.
-    void fillValueTable();
+    // Takes the report read since startReadingReport into the state's sample, shows its sample number and fills
+    // the value table with the rows worked out with it; the reader's log lines come first.
+    void loadReport();
+    // Starts reading the report on a worker thread, so that it is read while the controls are built.
+    void startReadingReport(const std::string& path);
     // The sample's rows, marked as the mapping lists are now.
-    ValueTableRows shownRows() const;
+    ValueTableRows rowsOf(const std::shared_ptr<const Sample>& sample) const;
 
-    // Event handlers; each runs inside runHandler.
-    void onCreated();
+    // Event handlers; each runs inside runHandler. The creation handler comes in two parts: the placement, the
+    // argument and configuration checks and the start of the report's reading before the controls exist; the
+    // mapping files and the report once they do.
+    bool onCreatedBeforeControls();
+    void onCreatedWithControls();
     void onActivated();
     void onTransmitClicked();                       // MainWindowTransmit.cpp
     void onChangePasswordClicked();                 // MainWindowUsers.cpp
@@ -95,16 +104,17 @@ private:
     void journalStart(const std::string& reportPath);
     void journalStartRefusal(const std::string& message);
 
-    QLineEdit* m_sampleNumberEdit;
-    QPushButton* m_transmitButton;
-    QPushButton* m_changePasswordButton;
-    QPushButton* m_userMaintenanceButton;
-    QPushButton* m_previewButton;
-    QPushButton* m_journalButton;
-    QPushButton* m_mappingsButton;
-    QGroupBox* m_sampleValuesGroup;
-    ValueTableWidget* m_valueTable;
-    QPlainTextEdit* m_logView;
+    // Made by createControls, after the first part of the creation handler.
+    QLineEdit* m_sampleNumberEdit = nullptr;
+    QPushButton* m_transmitButton = nullptr;
+    QPushButton* m_changePasswordButton = nullptr;
+    QPushButton* m_userMaintenanceButton = nullptr;
+    QPushButton* m_previewButton = nullptr;
+    QPushButton* m_journalButton = nullptr;
+    QPushButton* m_mappingsButton = nullptr;
+    QGroupBox* m_sampleValuesGroup = nullptr;
+    ValueTableWidget* m_valueTable = nullptr;
+    QPlainTextEdit* m_logView = nullptr;
 
     // Created once by createDialogs and reused.
     FieldMappingDialog* m_fieldMappingDialog = nullptr;
@@ -120,6 +130,14 @@ private:
     FtpClient m_ftpClient;
     WindowPlacement m_placement;
     std::vector<std::string> m_arguments;
+    std::string m_reportPath;
+    std::unique_ptr<BackgroundRead> m_reportRead;
+    DeferredOperator m_readerLog; // the reader's log lines, for the log pane once the reading is over
+    ReportLoad m_reportLoad;
+    std::shared_ptr<Sample> m_reportSample;
+    ValueTableRows m_reportRows; // its rows, worked out by the reading too
+    std::exception_ptr m_rowsFailure;
+    std::vector<DisplayText> m_earlyLog; // lines logged before the log pane exists
     bool m_refused = false;
     bool m_shownOnce = false;
     bool m_finishAfterFirstPaint = false;

@@ -18,6 +18,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 class MainWindowTest : public QObject {
     Q_OBJECT
 
@@ -133,6 +135,24 @@ private slots:
         QCOMPARE(bar->value(), bar->maximum());
         QVERIFY2(memo->toPlainText().endsWith(QStringLiteral("Bad weight[X] for component [ROW39]\n")),
                  qPrintable(memo->toPlainText().right(80)));
+    }
+
+    // The report is read aside while the controls are built; the log keeps the order of start-up all the same: a
+    // mapping file's line (logged before the pane exists) first, then the reader's lines in their order.
+    void startupLogLinesKeepTheirOrder() {
+        m_folder->writeConfig("host=127.0.0.1\r\n");
+        const std::string fields = m_folder->path("Fields.txt");
+        std::filesystem::create_symlink(fields, fields); // a link to itself cannot be read
+        const std::string report = m_folder->write("report.txt", "COMPONENTS\r\nNAME,WEIGHT,VOLUME\r\n"
+                                                                 "ROW1,x,1\r\nROW2,y,2\r\n");
+        auto program = m_folder->start({report});
+        QVERIFY(program);
+        const QStringList lines = Lines(child<QPlainTextEdit>(&program->mainWindow(), "Memo1"));
+        QCOMPARE(lines.size(), 4);
+        QVERIFY2(lines[0].startsWith(QString::fromLatin1("Could not read " + fields)), qPrintable(lines[0]));
+        QCOMPARE(lines[1], QStringLiteral("Bad weight[X] for component [ROW1]")); // the reader upper-cases
+        QCOMPARE(lines[2], QStringLiteral("Bad weight[Y] for component [ROW2]"));
+        QCOMPARE(lines[3], QString());
     }
 
     void startupTakesDefaultsAndShowsTwentyRowsForAMissingReport() {

@@ -1,4 +1,4 @@
-#include "ui/ReadingIndicator.h"
+#include "ui/BackgroundRead.h"
 #include "base/Error.h"
 #include "ui/MessageBoxes.h"
 
@@ -53,7 +53,7 @@ void lookThenRelease(Seen* seen, std::promise<void>* release) {
 
 } // namespace
 
-class ReadingIndicatorTest : public QObject {
+class BackgroundReadTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -105,5 +105,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ReadingIndicatorTest)
-#include "ReadingIndicatorTest.moc"
+QTEST_MAIN(BackgroundReadTest)
+#include "BackgroundReadTest.moc"

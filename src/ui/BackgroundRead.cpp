@@ -1,4 +1,4 @@
-#include "ui/ReadingIndicator.h"
+#include "ui/BackgroundRead.h"
 
 #include "ui/MessageBoxes.h"
 
@@ -11,11 +11,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
-
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -45,31 +40,36 @@ protected:
 
 } // namespace
 
-void runWithReadingIndicator(const QString& what, std::chrono::milliseconds delay, const std::function<void()>& work) {
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool done = false;
-    std::exception_ptr failure;
-    std::thread worker([&] {
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        std::lock_guard lock(mutex);
-        done = true;
-        ended.notify_all();
-    });
-    auto join = qScopeGuard([&] { worker.join(); });
-    auto isDone = [&] {
-        std::lock_guard lock(mutex);
-        return done;
-    };
+BackgroundRead::BackgroundRead(std::function<void()> work)
+    : m_worker([this, work = std::move(work)] {
+          std::exception_ptr failure;
+          try {
+              work();
+          } catch (...) {
+              failure = std::current_exception();
+          }
+          std::lock_guard lock(m_mutex);
+          m_failure = failure;
+          m_done = true;
+          m_ended.notify_all();
+      }) {}
 
+BackgroundRead::~BackgroundRead() {
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
+}
+
+bool BackgroundRead::done() {
+    std::lock_guard lock(m_mutex);
+    return m_done;
+}
+
+void BackgroundRead::finish(const QString& what, std::chrono::milliseconds delay) {
     bool quick;
     {
-        std::unique_lock lock(mutex);
-        quick = ended.wait_for(lock, delay, [&] { return done; });
+        std::unique_lock lock(m_mutex);
+        quick = m_ended.wait_for(lock, delay, [this] { return m_done; });
     }
     if (!quick) {
         ReadingWindow window(what);
@@ -79,18 +79,22 @@ void runWithReadingIndicator(const QString& what, std::chrono::milliseconds dela
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (isDone()) {
+            if (done()) {
                 loop.quit();
             }
         });
         poll.start(15);
-        if (!isDone()) {
+        if (!done()) {
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         }
     }
-    join.dismiss();
-    worker.join();
-    if (failure) {
-        std::rethrow_exception(failure);
+    m_worker.join();
+    if (m_failure) {
+        std::rethrow_exception(std::exchange(m_failure, nullptr));
     }
+}
+
+void runWithReadingIndicator(const QString& what, std::chrono::milliseconds delay, std::function<void()> work) {
+    BackgroundRead read(std::move(work));
+    read.finish(what, delay);
 }
