@@ -4,8 +4,51 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// The components by the bytes of their names: indices in an open-addressed table, a few bytes a component where a
+// node-based map would take some forty; it lives only while the marks are worked out.
+class NameIndex {
+public:
+    explicit NameIndex(const ComponentList& list) : m_list(list) {
+        size_t capacity = 16;
+        while (capacity < 2 * list.count()) {
+            capacity *= 2;
+        }
+        m_slots.assign(capacity, 0);
+        m_mask = capacity - 1;
+        for (size_t i = 0; i < list.count(); ++i) {
+            size_t slot = std::hash<std::string_view>{}(list.name(i)) & m_mask;
+            while (m_slots[slot] != 0) {
+                slot = (slot + 1) & m_mask;
+            }
+            m_slots[slot] = static_cast<std::uint32_t>(i + 1);
+        }
+    }
+
+    // The collation key of the component spelled exactly so, or null.
+    const std::string* keyOf(std::string_view name) const {
+        for (size_t slot = std::hash<std::string_view>{}(name)&m_mask; m_slots[slot] != 0; slot = (slot + 1) & m_mask) {
+            const size_t i = m_slots[slot] - 1;
+            if (m_list.name(i) == name) {
+                return &m_list.sortKey(i);
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    const ComponentList& m_list;
+    std::vector<std::uint32_t> m_slots; // component index + 1; 0 for an empty slot
+    size_t m_mask = 0;
+};
+
+} // namespace
 
 std::string formatTableValue(double value) {
     if (std::isnan(value)) {
@@ -45,15 +88,8 @@ ValueTableRows::ValueTableRows(std::shared_ptr<const ComponentList> components, 
     // among the components' by its bytes rather than worked out again.
     const size_t mappedNames = fieldMap.count() + fieldMap2.count();
     if (mappedNames > 0 && mappedNames * 8 >= list.count()) {
-        std::unordered_map<std::string_view, size_t> byName;
-        byName.reserve(list.count());
-        for (size_t i = 0; i < list.count(); ++i) {
-            byName.emplace(list.name(i), i);
-        }
-        auto knownKey = [&](std::string_view name) -> const std::string* {
-            auto it = byName.find(name);
-            return it == byName.end() ? nullptr : &list.sortKey(it->second);
-        };
+        const NameIndex byName(list);
+        auto knownKey = [&](std::string_view name) { return byName.keyOf(name); };
         fieldMap.buildIndex(knownKey);
         fieldMap2.buildIndex(knownKey);
     }

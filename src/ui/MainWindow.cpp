@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <malloc.h>
 #include <utility>
 
 namespace {
@@ -250,6 +251,9 @@ void MainWindow::loadReport() {
         throw;
     }
     m_readerLog.replayTo(*this);
+    // The reading's buffers (the whole report, the unsorted names) are free again: their pages go back to the
+    // system before the window's first drawing needs its own.
+    malloc_trim(0);
     const ReportLoad load = std::move(m_reportLoad);
     m_state.currentSample = std::move(m_reportSample);
     if (load.sampleNumberText) {
