@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScopeGuard>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -48,10 +47,21 @@ BackgroundRead::BackgroundRead(std::function<void()> work)
           } catch (...) {
               failure = std::current_exception();
           }
-          std::lock_guard lock(m_mutex);
-          m_failure = failure;
-          m_done = true;
-          m_ended.notify_all();
+          {
+              std::lock_guard lock(m_mutex);
+              m_failure = failure;
+              m_done = true;
+              m_ended.notify_all();
+          }
+          // Wakes the indicator's loop at once; a loop not running yet finds the work done before it starts.
+          QMetaObject::invokeMethod(
+              &m_wakeUp,
+              [this] {
+                  if (m_loop != nullptr) {
+                      m_loop->quit();
+                  }
+              },
+              Qt::QueuedConnection);
       }) {}
 
 BackgroundRead::~BackgroundRead() {
@@ -77,13 +87,8 @@ void BackgroundRead::finish(const QString& what, std::chrono::milliseconds delay
         auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
         window.show();
         QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (done()) {
-                loop.quit();
-            }
-        });
-        poll.start(15);
+        m_loop = &loop;
+        auto forget = qScopeGuard([this] { m_loop = nullptr; });
         if (!done()) {
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         }

@@ -1,6 +1,7 @@
 // Reading done on a worker thread while start-up goes on, with a busy window and the wait cursor if it takes long.
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <chrono>
@@ -37,7 +38,9 @@ private:
     std::condition_variable m_ended;
     bool m_done = false;
     std::exception_ptr m_failure;
-    std::thread m_worker; // last: it starts once the members above exist
+    QObject m_wakeUp;                   // on the windows' thread: the end of the work is posted to it
+    class QEventLoop* m_loop = nullptr; // the indicator's loop while it runs
+    std::thread m_worker;               // last: it starts once the members above exist
 };
 
 // Starts work and finishes it at once: for work that has nothing to overlap with.
