@@ -11,6 +11,8 @@ packages=(
     xvfb xauth xdotool fonts-dejavu-core locales
     # checks of the installed tree and the Debian package
     desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin file dpkg-dev lintian
+    # the start-up benchmarks (bench/startup): windows watched over X, peak memory measured by GNU time
+    python3-xlib time
 )
 
 missing=()
