@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -28,9 +27,6 @@ public:
     BenchFolder& operator=(const BenchFolder&) = delete;
 
     const std::string& path() const { return m_path; }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(m_path + name, std::ios::binary) << bytes;
-    }
 
 private:
     std::string m_path;
