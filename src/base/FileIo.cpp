@@ -1,6 +1,7 @@
 #include "base/FileIo.h"
 
 #include "base/Error.h"
+#include "base/FileDescriptor.h"
 #include "base/Paths.h"
 
 #include <fcntl.h>
@@ -90,14 +91,14 @@ FileContents readInputFile(const std::string& path, size_t limit) {
         result.reason = std::move(reason);
     };
     // Without O_NONBLOCK the open of a FIFO would wait for a writer that may never come.
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!file.isOpen()) {
         int e = errno;
         endWith(e == ENOENT ? ReadOutcome::missing : ReadOutcome::cannotOpen, systemErrorText(e));
         return result;
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0) {
+    if (fstat(file.get(), &st) != 0) {
         endWith(ReadOutcome::cannotOpen, systemErrorText(errno));
     } else if (S_ISDIR(st.st_mode)) {
         endWith(ReadOutcome::cannotOpen, systemErrorText(EISDIR));
@@ -107,10 +108,9 @@ FileContents readInputFile(const std::string& path, size_t limit) {
         endWith(ReadOutcome::tooLarge, "larger than " + std::to_string(limit) + " bytes");
     }
     if (result.outcome != ReadOutcome::whole) {
-        close(fd);
         return result;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fcntl(file.get(), F_SETFL, fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
     std::string& data = result.bytes;
     data.reserve(static_cast<size_t>(st.st_size));
     // One byte beyond the limit is asked for, so that a file that grew past it is noticed.
@@ -119,7 +119,7 @@ FileContents readInputFile(const std::string& path, size_t limit) {
         size_t want = std::min(Chunk, limit + 1 - data.size());
         size_t have = data.size();
         data.resize(have + want);
-        ssize_t n = read(fd, data.data() + have, want);
+        ssize_t n = read(file.get(), data.data() + have, want);
         data.resize(have + (n > 0 ? static_cast<size_t>(n) : 0));
         if (n < 0 && errno == EINTR) {
             continue;
@@ -137,7 +137,6 @@ FileContents readInputFile(const std::string& path, size_t limit) {
             break;
         }
     }
-    close(fd);
     return result;
 }
 
@@ -182,22 +181,22 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
         throwCreate(path, EISDIR);
     }
     std::string tmpl = target + ".tmpXXXXXX";
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) {
+    FileDescriptor file(mkstemp(tmpl.data()));
+    if (!file.isOpen()) {
         throwCreate(path, errno);
     }
     auto fail = [&](int error) {
-        close(fd);
+        file.close();
         unlink(tmpl.c_str());
         throwCreate(path, error);
     };
     // Keep the permissions an operator gave the file.
-    if (fchmod(fd, hadOld ? (old.st_mode & 07777) : 0644) != 0) {
+    if (fchmod(file.get(), hadOld ? (old.st_mode & 07777) : 0644) != 0) {
         fail(errno);
     }
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = writeSome(fd, bytes.data() + done, bytes.size() - done);
+        ssize_t n = writeSome(file.get(), bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -206,10 +205,11 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
         }
         done += static_cast<size_t>(n);
     }
-    if (syncFile(fd) != 0) {
+    if (syncFile(file.get()) != 0) {
         fail(errno);
     }
-    if (close(fd) != 0) {
+    // A write the system deferred can still fail here; the file is then not taken as written.
+    if (file.close() != 0) {
         int e = errno;
         unlink(tmpl.c_str());
         throwCreate(path, e);
@@ -219,9 +219,8 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
         unlink(tmpl.c_str());
         throwCreate(path, e);
     }
-    int dirFd = open(dirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
+    FileDescriptor dir(open(dirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.isOpen()) {
+        fsync(dir.get());
     }
 }

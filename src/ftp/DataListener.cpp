@@ -7,19 +7,13 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 
-DataListener::~DataListener() {
-    closeListener();
-}
+DataListener::~DataListener() = default;
 
 void DataListener::closeListener() {
-    if (m_listenFd >= 0) {
-        close(m_listenFd);
-        m_listenFd = -1;
-    }
+    m_listenFd.reset();
 }
 
 void DataListener::listen() {
@@ -31,8 +25,8 @@ void DataListener::listen() {
     m_listenFd = openBoundSocket(address, SOCK_NONBLOCK);
     SocketEndpoint bound;
     try {
-        bound = localEndpoint(m_listenFd);
-        if (::listen(m_listenFd, 15) != 0) {
+        bound = localEndpoint(m_listenFd.get());
+        if (::listen(m_listenFd.get(), 15) != 0) {
             throw SocketError(wsaNumberFromErrno(errno));
         }
     } catch (...) {
@@ -44,13 +38,13 @@ void DataListener::listen() {
 }
 
 void DataListener::accept() {
-    if (m_listenFd < 0) {
+    if (!m_listenFd.isOpen()) {
         throw NotConnected();
     }
     auto deadline = deadlineAfter(acceptTimeout);
     int fd = -1;
     while (fd < 0) {
-        pollfd entry{m_listenFd, POLLIN, 0};
+        pollfd entry{m_listenFd.get(), POLLIN, 0};
         int ready = poll(&entry, 1, millisecondsLeft(deadline));
         if (ready == 0) {
             closeListener();
@@ -64,7 +58,7 @@ void DataListener::accept() {
             closeListener();
             throw SocketError(wsaNumberFromErrno(error));
         }
-        fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        fd = accept4(m_listenFd.get(), nullptr, nullptr, SOCK_CLOEXEC);
         // Non-blocking listener: a connection reset before we took it leaves nothing to accept; keep waiting.
         if (fd < 0 && errno != EINTR && errno != ECONNABORTED && errno != EAGAIN) {
             int error = errno;

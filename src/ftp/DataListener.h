@@ -25,5 +25,5 @@ public:
 private:
     void closeListener();
 
-    int m_listenFd = -1;
+    FileDescriptor m_listenFd;
 };

@@ -1,48 +1,31 @@
 #include "ftp/FtpClient.h"
 
 #include "base/Error.h"
+#include "base/FileDescriptor.h"
 #include "base/FileIo.h"
 #include "ftp/DataListener.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
 namespace {
 
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : m_fd(fd) {}
-    ~FileHandle() {
-        if (m_fd >= 0) {
-            close(m_fd);
-        }
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // Opens the file for reading; a folder counts as a file that cannot be opened.
-int openForReading(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+FileDescriptor openForReading(const std::string& path) {
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     int error = errno;
     struct stat info {};
-    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        close(fd);
-        fd = -1;
+    if (file.isOpen() && fstat(file.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        file.reset();
         error = EISDIR;
     }
-    if (fd < 0) {
+    if (!file.isOpen()) {
         throwFileError("Cannot open file", path, systemErrorText(error));
     }
-    return fd;
+    return file;
 }
 
 } // namespace
@@ -76,7 +59,7 @@ void FtpClient::connect() {
 }
 
 void FtpClient::upload(const std::string& localPath, const std::string& remoteName) {
-    FileHandle file(openForReading(localPath));
+    const FileDescriptor file = openForReading(localPath);
     const std::string storeCommand = remoteName.empty() ? "STOU " : "STOR " + remoteName;
     {
         DataListener data;

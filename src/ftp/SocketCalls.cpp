@@ -4,7 +4,6 @@
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -25,19 +24,17 @@ void throwBindError(int error) {
     throw SocketError(wsaNumberFromErrno(error));
 }
 
-int openBoundSocket(in_addr_t address, int extraTypeFlags) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | extraTypeFlags, 0);
-    if (fd < 0) {
+FileDescriptor openBoundSocket(in_addr_t address, int extraTypeFlags) {
+    FileDescriptor fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | extraTypeFlags, 0));
+    if (!fd.isOpen()) {
         throw SocketNotCreated();
     }
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = address;
     local.sin_port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-        int error = errno;
-        close(fd);
-        throwBindError(error);
+    if (bind(fd.get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        throwBindError(errno);
     }
     return fd;
 }

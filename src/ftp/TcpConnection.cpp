@@ -99,11 +99,7 @@ std::optional<in_addr_t> addressWithoutLookUp(const std::string& host) {
     return parseDottedQuad(host);
 }
 
-TcpConnection::~TcpConnection() {
-    if (m_fd >= 0) {
-        close(m_fd);
-    }
-}
+TcpConnection::~TcpConnection() = default;
 
 TcpConnection::Deadline TcpConnection::deadlineAfter(int milliseconds) {
     if (milliseconds <= 0) {
@@ -149,42 +145,39 @@ void TcpConnection::connectSocket(unsigned int address) {
     peer.sin_addr.s_addr = address;
     peer.sin_port = htons(static_cast<uint16_t>(port));
     // Non-blocking only for the attempt, so that it can be bounded; the socket is blocking again afterwards.
-    int flags = fcntl(m_fd, F_GETFL);
-    fcntl(m_fd, F_SETFL, flags | O_NONBLOCK);
-    if (::connect(m_fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
+    int flags = fcntl(m_fd.get(), F_GETFL);
+    fcntl(m_fd.get(), F_SETFL, flags | O_NONBLOCK);
+    if (::connect(m_fd.get(), reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
         if (errno != EINPROGRESS && errno != EINTR) {
             throw SocketError(wsaNumberFromErrno(errno));
         }
         bool failed = false;
-        if (!waitFor(m_fd, POLLOUT, connectTimeout > 0 ? connectTimeout : -1, &failed)) {
+        if (!waitFor(m_fd.get(), POLLOUT, connectTimeout > 0 ? connectTimeout : -1, &failed)) {
             throw SocketError(failed ? wsaNumberFromErrno(errno) : Wsa::TimedOut);
         }
         int error = 0;
         socklen_t length = sizeof error;
-        if (getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
+        if (getsockopt(m_fd.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
             error = errno;
         }
         if (error != 0) {
             throw SocketError(wsaNumberFromErrno(error));
         }
     }
-    fcntl(m_fd, F_SETFL, flags);
+    fcntl(m_fd.get(), F_SETFL, flags);
 }
 
 void TcpConnection::readAddresses() {
-    SocketEndpoint local = localEndpoint(m_fd);
+    SocketEndpoint local = localEndpoint(m_fd.get());
     m_localAddress = local.address;
     m_localPort = local.port;
-    SocketEndpoint peer = peerEndpoint(m_fd);
+    SocketEndpoint peer = peerEndpoint(m_fd.get());
     m_peerAddress = peer.address;
     m_peerPort = peer.port;
 }
 
 void TcpConnection::adoptSocket(int fd) {
-    if (m_fd >= 0) {
-        close(m_fd);
-    }
-    m_fd = fd;
+    m_fd.reset(fd);
     m_input.clear();
     m_inputStart = 0;
     try {
@@ -197,28 +190,23 @@ void TcpConnection::adoptSocket(int fd) {
 }
 
 void TcpConnection::closeAfterFailure() {
-    if (m_fd >= 0) {
-        close(m_fd);
-        m_fd = -1;
-    }
+    m_fd.reset();
     m_state = State::Shut;
 }
 
 void TcpConnection::abort() {
-    if (m_fd >= 0) {
+    if (m_fd.isOpen()) {
         linger hard{1, 0};
-        setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-        close(m_fd);
-        m_fd = -1;
+        setsockopt(m_fd.get(), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        m_fd.reset();
     }
     m_state = State::Closed;
 }
 
 void TcpConnection::disconnect() {
-    if (m_fd >= 0) {
-        shutdown(m_fd, SHUT_WR);
-        close(m_fd);
-        m_fd = -1;
+    if (m_fd.isOpen()) {
+        shutdown(m_fd.get(), SHUT_WR);
+        m_fd.reset();
     }
     m_state = State::Closed;
 }
@@ -247,7 +235,7 @@ void TcpConnection::sendBlock(const char* data, size_t size) {
             throw SocketClosed();
         }
         // Never blocks inside send, so that a peer that stops taking data is noticed (sendTimeout).
-        ssize_t n = send(m_fd, data + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        ssize_t n = send(m_fd.get(), data + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent += static_cast<size_t>(n);
             continue;
@@ -264,7 +252,7 @@ void TcpConnection::sendBlock(const char* data, size_t size) {
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             bool failed = false;
-            if (!waitFor(m_fd, POLLOUT, sendTimeout > 0 ? sendTimeout : -1, &failed)) {
+            if (!waitFor(m_fd.get(), POLLOUT, sendTimeout > 0 ? sendTimeout : -1, &failed)) {
                 throw SocketError(failed ? wsaNumberFromErrno(errno) : Wsa::TimedOut);
             }
             continue;
@@ -351,7 +339,7 @@ void TcpConnection::receiveMore(const Deadline& deadline) {
     if (readTimeout > 0 && (wait < 0 || readTimeout < wait)) {
         wait = readTimeout;
     }
-    if (!waitFor(m_fd, POLLIN, wait)) {
+    if (!waitFor(m_fd.get(), POLLIN, wait)) {
         throw ReadTimedOut();
     }
     const size_t chunkSize = static_cast<size_t>(std::max(1, recvBufferSize));
@@ -359,7 +347,7 @@ void TcpConnection::receiveMore(const Deadline& deadline) {
     m_input.resize(oldSize + chunkSize);
     ssize_t got;
     do {
-        got = recv(m_fd, m_input.data() + oldSize, chunkSize, 0);
+        got = recv(m_fd.get(), m_input.data() + oldSize, chunkSize, 0);
     } while (got < 0 && errno == EINTR);
     m_input.resize(oldSize + static_cast<size_t>(std::max<ssize_t>(0, got)));
     if (got > 0) {

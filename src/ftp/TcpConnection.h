@@ -1,6 +1,7 @@
 // One blocking IPv4 TCP connection that reads FTP replies line by line and sends lines and files.
 #pragma once
 
+#include "base/FileDescriptor.h"
 #include "ftp/FtpReply.h"
 
 #include <netinet/in.h>
@@ -91,7 +92,7 @@ protected:
     // Reads both ends' addresses of the socket; throws SocketError.
     void readAddresses();
 
-    int m_fd = -1;
+    FileDescriptor m_fd;
     State m_state = State::Closed;
     std::string m_localAddress;
     int m_localPort = 0;

@@ -1,6 +1,7 @@
 #include "journal/JournalFile.h"
 
 #include "base/Error.h"
+#include "base/FileDescriptor.h"
 #include "base/FileIo.h"
 #include "base/Operator.h"
 #include "journal/JournalText.h"
@@ -56,23 +57,6 @@ std::string dirOf(const std::string& path) {
     }
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
-
-// Closes the descriptor (and with it the lock) on every way out.
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : m_fd(fd) {}
-    ~FileHandle() {
-        if (m_fd >= 0) {
-            close(m_fd);
-        }
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 [[noreturn]] void throwSystem(int error) {
     throw Error(systemErrorText(error));
@@ -249,12 +233,13 @@ void JournalFile::append(const JournalEvent& event, std::chrono::system_clock::t
         throwSystem(EACCES);
     }
 
-    FileHandle file(open(m_path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644));
-    if (file.fd() < 0) {
+    // Closed, and with it the lock released, on every way out.
+    FileDescriptor file(open(m_path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644));
+    if (!file.isOpen()) {
         throwSystem(errno);
     }
     struct stat st {};
-    if (fstat(file.fd(), &st) != 0) {
+    if (fstat(file.get(), &st) != 0) {
         throwSystem(errno);
     }
     if (!S_ISREG(st.st_mode)) {
@@ -262,10 +247,10 @@ void JournalFile::append(const JournalEvent& event, std::chrono::system_clock::t
     }
     if (!existed && dirKnown && (dir.st_mode & S_IWGRP) != 0 && (st.st_mode & S_IWGRP) == 0) {
         // In a folder shared by a group of operators, each of them must be able to append after the first.
-        fchmod(file.fd(), (st.st_mode & 07777) | S_IWGRP);
+        fchmod(file.get(), (st.st_mode & 07777) | S_IWGRP);
     }
-    lockAgainstOtherInstances(file.fd());
-    const LastLine last = lastLineOf(file.fd());
+    lockAgainstOtherInstances(file.get());
+    const LastLine last = lastLineOf(file.get());
 
     std::vector<JsonValue::Member> members;
     members.reserve(event.fields.size() + 6);
@@ -288,7 +273,7 @@ void JournalFile::append(const JournalEvent& event, std::chrono::system_clock::t
     // it is the rest written after it, to end the line rather than leave it cut.
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = m_write(file.fd(), bytes.data() + done, bytes.size() - done);
+        ssize_t n = m_write(file.get(), bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -300,14 +285,14 @@ void JournalFile::append(const JournalEvent& event, std::chrono::system_clock::t
         }
         done += static_cast<size_t>(n);
     }
-    if (fsync(file.fd()) != 0) {
+    if (fsync(file.get()) != 0) {
         throwSystem(errno);
     }
     if (st.st_size == 0) {
         // A new file's name must reach the disk too.
-        FileHandle dir(open(dirOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (dir.fd() >= 0) {
-            fsync(dir.fd());
+        FileDescriptor dir(open(dirOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.isOpen()) {
+            fsync(dir.get());
         }
     }
 }

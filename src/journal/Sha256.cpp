@@ -1,6 +1,7 @@
 #include "journal/Sha256.h"
 
 #include "base/Error.h"
+#include "base/FileDescriptor.h"
 
 #include <openssl/evp.h>
 
@@ -55,19 +56,18 @@ std::string sha256Hex(std::string_view bytes) {
 }
 
 std::optional<std::string> sha256OfFile(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.isOpen()) {
         return std::nullopt;
     }
     Sha256 digest;
     char buffer[65536];
     for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
+        ssize_t n = read(file.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0) {
-            close(fd);
             return std::nullopt;
         }
         if (n == 0) {
@@ -75,6 +75,5 @@ std::optional<std::string> sha256OfFile(const std::string& path) {
         }
         digest.update(std::string_view(buffer, static_cast<size_t>(n)));
     }
-    close(fd);
     return digest.finishHex();
 }

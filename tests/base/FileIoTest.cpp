@@ -1,6 +1,7 @@
 #include "base/FileIo.h"
 
 #include "base/Error.h"
+#include "base/FileDescriptor.h"
 #include "support/DiskFault.h"
 #include "support/TempDir.h"
 
@@ -30,12 +31,11 @@ std::string errorOf(const std::function<void()>& action) {
 
 // A socket file at the path, as a local server leaves one.
 void makeSocketFile(const std::string& path) {
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    FileDescriptor fd(socket(AF_UNIX, SOCK_STREAM, 0));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
-    close(fd);
+    ASSERT_EQ(bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
 }
 
 TEST(FileIo, ReadsOnlyRegularFilesUpToTheLimit) {

@@ -1,5 +1,6 @@
 #include "ftp/TcpConnection.h"
 
+#include "base/FileDescriptor.h"
 #include "ftp/FtpErrors.h"
 #include "ftp/SocketCalls.h"
 #include "support/ScriptedFtpServer.h"
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +27,23 @@ void open(TcpConnection& connection, const ScriptedFtpServer& server, const std:
     connection.replyTimeout = 5000;
     connection.connectTimeout = 5000;
     connection.connect();
+}
+
+// A socket listening on 127.0.0.1 and a port the system chooses, with a queue of backlog connections; not open
+// (and the test failed) when it cannot be set up.
+FileDescriptor listenOnLoopback(int backlog, sockaddr_in& address) {
+    FileDescriptor listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    address = sockaddr_in{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener.get(), backlog) != 0 ||
+        getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ADD_FAILURE() << "no listening socket on 127.0.0.1: " << std::strerror(errno);
+        listener.reset();
+    }
+    return listener;
 }
 
 template <typename Kind, typename Action> std::string messageOf(Action action) {
@@ -308,24 +327,19 @@ TEST(TcpConnectionTest, ABindFailureIsASocketErrorWithItsNumber) {
 // A peer that resets the connection: the send fails with 10054 and closes the socket. A peer that only stops
 // taking data: the send times out with 10060 and the connection stays open.
 TEST(TcpConnectionTest, ASendFailureClosesTheConnectionOnlyWhenItIsGone) {
-    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 2), 0);
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const FileDescriptor listener = listenOnLoopback(2, address);
+    ASSERT_TRUE(listener.isOpen());
 
     TcpConnection reset;
     reset.host = "127.0.0.1";
     reset.port = ntohs(address.sin_port);
     reset.connect();
-    int peer = accept(listener, nullptr, nullptr);
-    ASSERT_GE(peer, 0);
+    FileDescriptor peer(accept(listener.get(), nullptr, nullptr));
+    ASSERT_TRUE(peer.isOpen());
     linger abort{1, 0};
-    setsockopt(peer, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-    close(peer); // sends a reset
+    setsockopt(peer.get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    peer.close(); // sends a reset
     int number = 0;
     for (int i = 0; i < 200 && number == 0; ++i) {
         try {
@@ -343,35 +357,29 @@ TEST(TcpConnectionTest, ASendFailureClosesTheConnectionOnlyWhenItIsGone) {
     stalled.port = ntohs(address.sin_port);
     stalled.sendTimeout = 300;
     stalled.connect();
-    int silent = accept(listener, nullptr, nullptr); // never reads
-    ASSERT_GE(silent, 0);
+    FileDescriptor silent(accept(listener.get(), nullptr, nullptr)); // never reads
+    ASSERT_TRUE(silent.isOpen());
     EXPECT_EQ(messageOf<SocketError>([&] { stalled.writeLine(std::string(64 << 20, 'x')); }),
               "Socket Error # 10060\r\nConnection timed out.");
     EXPECT_TRUE(stalled.isConnected());
     stalled.disconnect();
-    close(silent);
-    close(listener);
 }
 
 // A file that ends before the size it claims (a system file that says 4096 bytes and holds a few) fails with
 // "No data to read." once its bytes are sent; the connection stays open.
 TEST(TcpConnectionTest, AFileShorterThanItsSizeEndsWithNoDataToRead) {
     const char* path = "/sys/devices/system/cpu/online";
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    FileDescriptor file(::open(path, O_RDONLY | O_CLOEXEC));
     struct stat info {};
-    if (fd < 0 || fstat(fd, &info) != 0 || info.st_size <= 64) {
-        if (fd >= 0) {
-            close(fd);
-        }
+    if (!file.isOpen() || fstat(file.get(), &info) != 0 || info.st_size <= 64) {
         GTEST_SKIP() << path << " is not a file that claims more than it holds here";
     }
     ScriptedFtpServer server;
     server.start();
     TcpConnection connection;
     open(connection, server);
-    EXPECT_EQ(messageOf<NoDataToRead>([&] { connection.writeStream(fd); }), "No data to read.");
+    EXPECT_EQ(messageOf<NoDataToRead>([&] { connection.writeStream(file.get()); }), "No data to read.");
     EXPECT_TRUE(connection.isConnected());
-    close(fd);
     connection.disconnect();
     EXPECT_EQ(server.finish(), "");
 }
@@ -427,16 +435,11 @@ TEST(TcpConnectionTest, ARefusedConnectionIsSocketError10061AndConnectMayStartAf
 
 TEST(TcpConnectionTest, AConnectThatIsNeverAnsweredEndsAfterConnectTimeout) {
     // A listener whose queue is full drops further connection requests, so the connect attempt just waits.
-    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 0), 0);
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    int filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const FileDescriptor listener = listenOnLoopback(0, address);
+    ASSERT_TRUE(listener.isOpen());
+    FileDescriptor filler(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_EQ(connect(filler.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
     TcpConnection connection;
     connection.host = "127.0.0.1";
@@ -444,8 +447,6 @@ TEST(TcpConnectionTest, AConnectThatIsNeverAnsweredEndsAfterConnectTimeout) {
     connection.connectTimeout = 300;
     EXPECT_EQ(messageOf<SocketError>([&] { connection.connect(); }), "Socket Error # 10060\r\nConnection timed out.");
     EXPECT_FALSE(connection.isConnected());
-    close(filler);
-    close(listener);
 }
 
 TEST(TcpConnectionTest, SocketErrorMessagesUseWindowsSocketsNumbers) {

@@ -4,6 +4,7 @@
 // Needs neither GoogleTest nor Qt.
 #pragma once
 
+#include "base/FileDescriptor.h"
 #include "support/TempDir.h"
 
 #include <arpa/inet.h>
@@ -106,16 +107,15 @@ protected:
 
 private:
     static int freePort() {
-        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        FileDescriptor probe(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (!probe.isOpen() || bind(probe.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            getsockname(probe.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             throw std::runtime_error(std::string("no free port on 127.0.0.1: ") + std::strerror(errno));
         }
-        close(fd);
         return ntohs(address.sin_port);
     }
 
@@ -157,13 +157,13 @@ private:
                 m_pid = -1;
                 return false;
             }
-            int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
             sockaddr_in address{};
             address.sin_family = AF_INET;
             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
             address.sin_port = htons(static_cast<uint16_t>(m_port));
-            bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-            close(fd);
+            // The probe is closed at once, before waitUntilIdle() watches the daemon's sessions.
+            const bool connected = connect(FileDescriptor(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)).get(),
+                                           reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
             if (connected) {
                 return waitUntilIdle();
             }

@@ -3,6 +3,8 @@
 // Needs neither GoogleTest nor Qt.
 #pragma once
 
+#include "base/FileDescriptor.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -29,12 +31,13 @@ public:
     static constexpr int StepTimeoutMs = 10000;
 
     ScriptedFtpServer() {
-        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        m_listener.reset(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
         sockaddr_in address = loopback(0);
         socklen_t length = sizeof address;
-        if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(m_listener, 8) != 0 ||
-            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (!m_listener.isOpen() ||
+            bind(m_listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(m_listener.get(), 8) != 0 ||
+            getsockname(m_listener.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             throw std::runtime_error(std::string("scripted FTP server cannot listen: ") + std::strerror(errno));
         }
         m_port = ntohs(address.sin_port);
@@ -44,7 +47,6 @@ public:
         if (m_thread.joinable()) {
             finish(1000);
         }
-        closeFd(m_listener);
     }
 
     ScriptedFtpServer(const ScriptedFtpServer&) = delete;
@@ -156,13 +158,6 @@ private:
         return address;
     }
 
-    static void closeFd(int& fd) {
-        if (fd >= 0) {
-            close(fd);
-            fd = -1;
-        }
-    }
-
     ScriptedFtpServer& add(Kind kind, const std::string& text) {
         m_steps.push_back({kind, text});
         return *this;
@@ -200,8 +195,8 @@ private:
             std::lock_guard lock(m_mutex);
             m_failure = e.what();
         }
-        closeFd(m_control);
-        closeFd(m_dataFd);
+        m_control.reset();
+        m_dataFd.reset();
         std::lock_guard lock(m_mutex);
         m_finished = true;
         m_done.notify_all();
@@ -210,7 +205,7 @@ private:
     void play(const Step& step) {
         switch (step.kind) {
         case Kind::send:
-            sendAll(m_control, step.text);
+            sendAll(m_control.get(), step.text);
             break;
         case Kind::trickle:
             sendSlowly(step.text, step.pauseMs);
@@ -222,17 +217,17 @@ private:
             connectDataFrom(step.text);
             break;
         case Kind::receiveData:
-            if (m_dataFd < 0) {
+            if (!m_dataFd.isOpen()) {
                 connectDataFrom("127.0.0.1");
             }
             receiveAllData();
             break;
         case Kind::closeControl:
-            shutdown(m_control, SHUT_WR);
+            shutdown(m_control.get(), SHUT_WR);
             break;
         case Kind::acceptControl:
             drainControl();
-            closeFd(m_control);
+            m_control.reset();
             acceptNext();
             break;
         case Kind::awaitClientClose:
@@ -242,16 +237,16 @@ private:
     }
 
     void acceptNext() {
-        if (!wait(m_listener, POLLIN, stepDeadline())) {
+        if (!wait(m_listener.get(), POLLIN, stepDeadline())) {
             throw std::runtime_error("scripted FTP server: no client connected");
         }
-        m_control = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (m_control < 0) {
+        m_control.reset(accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        if (!m_control.isOpen()) {
             throw std::runtime_error(std::string("scripted FTP server: accept failed: ") + std::strerror(errno));
         }
         // Replies often follow each other without a command between; do not let them wait for delayed ACKs.
         int on = 1;
-        setsockopt(m_control, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        setsockopt(m_control.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         m_pending.clear();
     }
 
@@ -275,7 +270,7 @@ private:
             while (!m_stop && Clock::now() < until) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-            if (m_stop || ::send(m_control, &byte, 1, MSG_NOSIGNAL) != 1) {
+            if (m_stop || ::send(m_control.get(), &byte, 1, MSG_NOSIGNAL) != 1) {
                 return; // the client closed: a send after its close fails
             }
         }
@@ -283,11 +278,11 @@ private:
 
     // Receives once from the control connection into the record; false when the client closed it.
     bool receiveControl(Clock::time_point deadline, const char* waitingFor) {
-        if (!wait(m_control, POLLIN, deadline)) {
+        if (!wait(m_control.get(), POLLIN, deadline)) {
             throw std::runtime_error(std::string("scripted FTP server: timed out waiting for ") + waitingFor);
         }
         char buffer[4096];
-        ssize_t n = recv(m_control, buffer, sizeof buffer, MSG_DONTWAIT);
+        ssize_t n = recv(m_control.get(), buffer, sizeof buffer, MSG_DONTWAIT);
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
             return true;
         }
@@ -315,7 +310,7 @@ private:
 
     // Records whatever else the client sends until it closes the control connection.
     void drainControl() {
-        if (m_control < 0) {
+        if (!m_control.isOpen()) {
             return;
         }
         while (receiveControl(Clock::time_point::max(), "the client to close")) {
@@ -340,17 +335,17 @@ private:
         sockaddr_in source{};
         source.sin_family = AF_INET;
         inet_pton(AF_INET, fromAddress.c_str(), &source.sin_addr);
-        m_dataFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (m_dataFd < 0 || bind(m_dataFd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+        m_dataFd.reset(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        if (!m_dataFd.isOpen() || bind(m_dataFd.get(), reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
             throw std::runtime_error(std::string("scripted FTP server: data socket: ") + std::strerror(errno));
         }
-        if (connect(m_dataFd, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0 && errno != EINPROGRESS) {
+        if (connect(m_dataFd.get(), reinterpret_cast<sockaddr*>(&target), sizeof target) != 0 && errno != EINPROGRESS) {
             throw std::runtime_error(std::string("scripted FTP server: data connect: ") + std::strerror(errno));
         }
         int error = 0;
         socklen_t length = sizeof error;
-        if (!wait(m_dataFd, POLLOUT, stepDeadline()) ||
-            getsockopt(m_dataFd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+        if (!wait(m_dataFd.get(), POLLOUT, stepDeadline()) ||
+            getsockopt(m_dataFd.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
             throw std::runtime_error("scripted FTP server: the data connection to " + port + " failed");
         }
         std::lock_guard lock(m_mutex);
@@ -361,10 +356,10 @@ private:
         auto deadline = stepDeadline();
         char buffer[65536];
         for (;;) {
-            if (!wait(m_dataFd, POLLIN, deadline)) {
+            if (!wait(m_dataFd.get(), POLLIN, deadline)) {
                 throw std::runtime_error("scripted FTP server: the data connection was not closed in time");
             }
-            ssize_t n = recv(m_dataFd, buffer, sizeof buffer, MSG_DONTWAIT);
+            ssize_t n = recv(m_dataFd.get(), buffer, sizeof buffer, MSG_DONTWAIT);
             if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
                 continue;
             }
@@ -382,13 +377,13 @@ private:
             std::lock_guard lock(m_mutex);
             m_data.append(buffer, static_cast<size_t>(n));
         }
-        closeFd(m_dataFd);
+        m_dataFd.reset();
     }
 
-    int m_listener = -1;
+    FileDescriptor m_listener;
     int m_port = 0;
-    int m_control = -1;
-    int m_dataFd = -1;
+    FileDescriptor m_control;
+    FileDescriptor m_dataFd;
     std::string m_pending; // control bytes received and not yet taken as a line
     std::vector<Step> m_steps;
     std::thread m_thread;
