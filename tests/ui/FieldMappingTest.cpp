@@ -1,5 +1,5 @@
 #include "base/FileIo.h"
-#include "support/UiTestSupport.h"
+#include "support/ProgramTestCase.h"
 #include "ui/FieldMappingDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/ValueTableWidget.h"
@@ -18,17 +18,13 @@
 #include <optional>
 
 // The field mapping dialog, opened by clicks on real rows of the value table of a started program.
-class FieldMappingTest : public QObject {
+class FieldMappingTest : public ProgramTestCase {
     Q_OBJECT
 
     struct Seen {
         FieldMappingDialog* dialog = nullptr;
         QString field, name1, name2;
     };
-
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<Program> m_program;
-    MainWindow* mainWindow() const { return &m_program->mainWindow(); }
 
     // Starts the program on a small report (rows C<=5_TOTAL, C>=6_TOTAL, CUMENE, PROPANE, XYLENE) with these
     // mapping files, and shows its window.
@@ -51,17 +47,6 @@ class FieldMappingTest : public QObject {
         }
         mainWindow()->show();
         return QTest::qWaitForWindowExposed(mainWindow());
-    }
-
-    ValueTableWidget* table() const { return child<ValueTableWidget>(mainWindow(), "ValueTable"); }
-
-    int rowOf(const QString& name) const {
-        for (int r = 1; r < table()->gridRowCount(); ++r) {
-            if (table()->cell(0, r) == name) {
-                return r;
-            }
-        }
-        return -1;
     }
 
     // Clicks the cell as the operator would; data row r is row r - 1 of the widget below its header.
@@ -99,17 +84,8 @@ class FieldMappingTest : public QObject {
 
 private slots:
     void init() {
-        m_program.reset();
-        m_folder.reset(); // before the next folder takes over the executable's folder
-        ModalAnswerer::reset();
-        m_folder = std::make_unique<ProgramFolder>();
+        ProgramTestCase::init();
         m_folder->writeConfig("host=127.0.0.1\r\n");
-    }
-    void cleanup() {
-        QVERIFY(ModalAnswerer::idle());
-        QCOMPARE(ModalAnswerer::timeOuts(), 0);
-        m_program.reset();
-        m_folder.reset();
     }
 
     void dialogHasItsControlsLayoutAndButtons() {

@@ -1,7 +1,7 @@
 #include "ui/MainWindow.h"
 #include "base/Error.h"
 #include "base/Paths.h"
-#include "support/UiTestSupport.h"
+#include "support/ProgramTestCase.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ValueTableWidget.h"
 
@@ -20,11 +20,10 @@
 
 #include <filesystem>
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public ProgramTestCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<Program> startWithConfig() {
         m_folder->writeConfig("host=127.0.0.1\r\n");
         return m_folder->start({m_folder->path("missing-report.txt")});
@@ -32,16 +31,6 @@ private:
     static QStringList Lines(QPlainTextEdit* memo) { return memo->toPlainText().split(QLatin1Char('\n')); }
 
 private slots:
-    void init() {
-        ModalAnswerer::reset();
-        m_folder = std::make_unique<ProgramFolder>();
-    }
-    void cleanup() {
-        QVERIFY(ModalAnswerer::idle());
-        QCOMPARE(ModalAnswerer::timeOuts(), 0);
-        m_folder.reset();
-    }
-
     // The program's own start writes its journal entry and builds the dialogs once its window has been drawn; a
     // command that comes earlier builds the dialogs then, and they are never built twice.
     void dialogsCanWaitForTheFirstDrawing() {

@@ -1,4 +1,4 @@
-#include "support/UiTestSupport.h"
+#include "support/ProgramTestCase.h"
 #include "ui/MainWindow.h"
 #include "ui/PreviewDialog.h"
 #include "ui/ValueTableWidget.h"
@@ -17,23 +17,10 @@
 
 // The preview from the real main window, started through the real start-up path in a temporary folder:
 // opened by its shortcut, read, and its warnings, copy and save used as an operator would.
-class PreviewTest : public QObject {
+class PreviewTest : public ProgramTestCase {
     Q_OBJECT
 
-private:
-    std::unique_ptr<ProgramFolder> m_folder;
-
 private slots:
-    void init() {
-        ModalAnswerer::reset();
-        m_folder = std::make_unique<ProgramFolder>();
-    }
-    void cleanup() {
-        QVERIFY(ModalAnswerer::idle());
-        QCOMPARE(ModalAnswerer::timeOuts(), 0);
-        m_folder.reset();
-    }
-
     void shortcutOpensThePreviewOfWhatTransmitWouldSend() {
         m_folder->writeConfig("host=127.0.0.1\r\ncopyto=" + m_folder->path("archive") + "\r\n");
         mkdir(m_folder->path("archive").c_str(), 0755);

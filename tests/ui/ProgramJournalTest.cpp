@@ -4,8 +4,8 @@
 #include "mapping/MappingList.h"
 #include "state/ProgramState.h"
 #include "support/FtpDaemons.h"
+#include "support/ProgramTestCase.h"
 #include "support/ScriptedFtpServer.h"
-#include "support/UiTestSupport.h"
 #include "ui/FieldMappingDialog.h"
 #include "ui/JournalWindow.h"
 #include "ui/LoginDialog.h"
@@ -18,7 +18,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -26,12 +25,8 @@
 
 #include <filesystem>
 
-class ProgramJournalTest : public QObject {
+class ProgramJournalTest : public ProgramTestCase {
     Q_OBJECT
-
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<Program> m_program;
-    MainWindow* mainWindow() const { return &m_program->mainWindow(); }
 
     static constexpr const char* Fields = "PROPANE\tPR\r\nNAME=XY\r\nXYLENE\tX1\r\nxylene\tX2\r\n";
     static constexpr const char* Fields2 = "CUMENE\tCU\r\n";
@@ -54,20 +49,6 @@ class ProgramJournalTest : public QObject {
     }
 
     std::vector<JournalLine> journal() const { return readJournal(m_folder->path(JournalFileBaseName)); }
-    QStringList log() const {
-        QStringList lines = child<QPlainTextEdit>(mainWindow(), "Memo1")->toPlainText().split(QLatin1Char('\n'));
-        lines.removeAll(QString());
-        return lines;
-    }
-    ValueTableWidget* table() const { return child<ValueTableWidget>(mainWindow(), "ValueTable"); }
-    int rowOf(const QString& name) const {
-        for (int r = 1; r < table()->gridRowCount(); ++r) {
-            if (table()->cell(0, r) == name) {
-                return r;
-            }
-        }
-        return -1;
-    }
     void clickCell(int row, int col) {
         QModelIndex index = table()->model()->index(row - 1, col);
         QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, table()->visualRect(index).center());
@@ -106,17 +87,6 @@ class ProgramJournalTest : public QObject {
     }
 
 private slots:
-    void init() {
-        ModalAnswerer::reset();
-        m_folder = std::make_unique<ProgramFolder>();
-    }
-    void cleanup() {
-        QVERIFY(ModalAnswerer::idle());
-        QCOMPARE(ModalAnswerer::timeOuts(), 0);
-        m_program.reset();
-        m_folder.reset();
-    }
-
     void startsRefusalsAndMappingChangesAreJournaled() {
         ModalAnswerer::acceptMessageBox();
         QVERIFY(!m_folder->start({}));

@@ -1,11 +1,10 @@
 #include "support/FtpDaemons.h"
+#include "support/ProgramTestCase.h"
 #include "support/ScriptedFtpServer.h"
-#include "support/UiTestSupport.h"
 #include "ui/LoginDialog.h"
 #include "ui/MainWindow.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -13,7 +12,7 @@
 
 // The Transmit button end to end: the real main window and login dialog, a real vsftpd on loopback,
 // and a temporary folder as the executable's folder.
-class TransmitTest : public QObject {
+class TransmitTest : public ProgramTestCase {
     Q_OBJECT
 
 private:
@@ -30,9 +29,6 @@ private:
                                            "12345612955LBZ2 +000006000  op\r\n";
 
     std::unique_ptr<VsftpdDaemon> m_server;
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<Program> m_program;
-    MainWindow* mainWindow() const { return &m_program->mainWindow(); }
     QStringList m_notices;
 
     void start(const std::string& report = Report, const std::string& copyTo = "archive",
@@ -74,11 +70,6 @@ private:
             box->accept();
         });
     }
-    QStringList log() const {
-        QStringList lines = child<QPlainTextEdit>(mainWindow(), "Memo1")->toPlainText().split(QLatin1Char('\n'));
-        lines.removeAll(QString());
-        return lines;
-    }
     std::vector<std::string> received() {
         m_server->waitUntilIdle();
         return m_server->commands();
@@ -86,18 +77,15 @@ private:
 
 private slots:
     void init() {
-        ModalAnswerer::reset();
+        ProgramTestCase::init();
         m_notices.clear();
         m_server = std::make_unique<VsftpdDaemon>();
-        m_folder = std::make_unique<ProgramFolder>();
     }
     void cleanup() {
-        QCOMPARE(ModalAnswerer::timeOuts(), 0);
         QVERIFY(m_program);
         QVERIFY(transmitButton()->isEnabled());
         QVERIFY(!mainWindow()->ftpClient().isConnected());
-        m_program.reset();
-        m_folder.reset();
+        ProgramTestCase::cleanup();
         m_server.reset();
     }
 

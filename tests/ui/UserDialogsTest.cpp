@@ -1,5 +1,5 @@
 #include "support/OperatorRecorder.h"
-#include "support/UiTestSupport.h"
+#include "support/ProgramTestCase.h"
 #include "ui/ChangePasswordDialog.h"
 #include "ui/LoginDialog.h"
 #include "ui/MainWindow.h"
@@ -159,11 +159,10 @@ bool logsIn(const ProgramState& state, const std::string& name, const std::strin
 
 } // namespace
 
-class UserDialogsTest : public QObject {
+class UserDialogsTest : public ProgramTestCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
     std::string m_configPath;
 
     std::unique_ptr<Program> start() {
@@ -180,15 +179,9 @@ private:
 
 private slots:
     void init() {
-        ModalAnswerer::reset();
-        m_folder = std::make_unique<ProgramFolder>();
+        ProgramTestCase::init();
         m_folder->writeConfig("host=127.0.0.1\r\n", Users);
         m_configPath = m_folder->path("VarloXfer.ini");
-    }
-    void cleanup() {
-        QVERIFY(ModalAnswerer::idle());
-        QCOMPARE(ModalAnswerer::timeOuts(), 0);
-        m_folder.reset();
     }
 
     void dialogsHaveTheirControlsSizesMasksAndTabOrders() {

@@ -6,7 +6,7 @@
 // position (pos()) and its client size (size()) with what the stored outer rectangle means: the design's outer
 // 596 x 602 at (688, 324) is a client area of 588 x 575.
 #include "base/ProfileFile.h"
-#include "support/UiTestSupport.h"
+#include "support/ProgramTestCase.h"
 #include "ui/MainWindow.h"
 
 #include <QScreen>
@@ -17,12 +17,10 @@
 
 #include <filesystem>
 
-class WindowPlacementTest : public QObject {
+class WindowPlacementTest : public ProgramTestCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-
     static QScreen* screen() { return QGuiApplication::primaryScreen(); }
     // The key suffix of the screen the test runs on, e.g. "(800x800)".
     static std::string screenSuffix() {
@@ -64,14 +62,8 @@ private:
 
 private slots:
     void init() {
-        ModalAnswerer::reset();
-        m_folder = std::make_unique<ProgramFolder>();
+        ProgramTestCase::init();
         m_folder->writeConfig("host=127.0.0.1\r\n");
-    }
-    void cleanup() {
-        QVERIFY(ModalAnswerer::idle());
-        QCOMPARE(ModalAnswerer::timeOuts(), 0);
-        m_folder.reset();
     }
 
     void firstRunOpensAtTheDesignGeometryAndSavesEveryKey() {
