@@ -57,3 +57,6 @@ private:
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
 bool isValidUtf8(std::string_view bytes);
+
+// Appends the code point (a scalar value: no surrogate, nothing above U+10FFFF) as UTF-8.
+void appendUtf8(std::string& out, char32_t codePoint);
