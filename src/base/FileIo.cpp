@@ -16,14 +16,6 @@
 
 namespace {
 
-std::string dirOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 [[noreturn]] void throwCreate(const std::string& path, int error) {
     throwFileError("Cannot create file", path, systemErrorText(error));
 }

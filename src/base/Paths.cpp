@@ -76,3 +76,11 @@ std::string fullPath(const std::string& path) {
     }
     return result;
 }
+
+std::string dirOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}

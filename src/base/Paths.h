@@ -16,3 +16,7 @@ std::string executableName();
 // dropped. ".." stays, since a link in front of it can make it lead elsewhere than the text suggests.
 // Only for showing: files are always opened by the path as given.
 std::string fullPath(const std::string& path);
+
+// The folder a path names a file in, as written and without a trailing "/": "." for a bare name, "/" for a
+// file in the root.
+std::string dirOf(const std::string& path);

@@ -4,6 +4,7 @@
 #include "base/FileDescriptor.h"
 #include "base/FileIo.h"
 #include "base/Operator.h"
+#include "base/Paths.h"
 #include "journal/JournalText.h"
 #include "journal/Sha256.h"
 
@@ -48,14 +49,6 @@ std::string operatingSystemUser() {
         }
     }
     return std::to_string(geteuid());
-}
-
-std::string dirOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 [[noreturn]] void throwSystem(int error) {

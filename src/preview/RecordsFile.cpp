@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/FileIo.h"
+#include "base/Paths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,7 +20,7 @@ std::string identity(const std::string& path, int links = 0) {
         return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
     }
     const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = dirOf(path);
     char target[PATH_MAX];
     if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && links < 40) {
         const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
