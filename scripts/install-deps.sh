@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libicu-dev
+    # fontconfig, started on a thread of its own while the program connects to the display
+    libfontconfig-dev
     libgtest-dev libbenchmark-dev
     libssl-dev
     vsftpd python3-pyftpdlib curl

@@ -1,6 +1,7 @@
 #include "ui/DialogControls.h"
 
 #include "ui/CodePageText.h"
+#include "ui/DesignFonts.h"
 #include "ui/LimitedEdit.h"
 
 #include <QDialog>
@@ -20,7 +21,7 @@ constexpr int EditLengthLimit = 32767;
 } // namespace
 
 QFont designFont() {
-    return QFont(QStringLiteral("MS Sans Serif"), 8);
+    return DesignFonts::font(DesignFonts::sansSerif(), 8);
 }
 
 QLabel* addLabel(QWidget* parent, const char* objectName, const QString& text, int left, int top) {

@@ -10,6 +10,7 @@
 #include "ui/BackgroundRead.h"
 #include "ui/ChangePasswordDialog.h"
 #include "ui/CodePageText.h"
+#include "ui/DesignFonts.h"
 #include "ui/DialogControls.h"
 #include "ui/FieldMappingDialog.h"
 #include "ui/LoginDialog.h"
@@ -124,7 +125,7 @@ void MainWindow::createControls() {
 
     m_logView = new QPlainTextEdit(this);
     m_logView->setObjectName(QStringLiteral("Memo1"));
-    m_logView->setFont(QFont(QStringLiteral("Courier New"), 8));
+    m_logView->setFont(DesignFonts::font(DesignFonts::fixed(), 8));
     m_logView->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_logView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_logView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
