@@ -1,6 +1,7 @@
 // VarloXfer: reads one analysis report and transmits the chosen values to the laboratory system.
 #include "app/FontConfigPreload.h"
 #include "app/FontStandIns.h"
+#include "app/ImagePluginPreload.h"
 #include "app/Program.h"
 #include "ui/DesignFonts.h"
 #include "ui/MainWindow.h"
@@ -36,6 +37,7 @@ int main(int argc, char* argv[]) {
     char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
     int qtArgc = 1;
     QApplication app(qtArgc, qtArgv);
+    const ImagePluginPreload imagePlugins;
     // Each design family that is not installed is asked for by the name of the family Qt's fallback would find
     // for it, which the thread has searched meanwhile: Qt then finds it without a search of its own.
     chooseFontStandIns(fontConfig);
