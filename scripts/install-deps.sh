@@ -8,7 +8,6 @@ packages=(
     # fontconfig, started on a thread of its own while the program connects to the display
     libfontconfig-dev
     libgtest-dev libbenchmark-dev
-    libssl-dev
     vsftpd python3-pyftpdlib curl
     xvfb xauth xdotool fonts-dejavu-core locales
     # checks of the installed tree and the Debian package

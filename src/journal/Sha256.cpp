@@ -1,49 +1,117 @@
 #include "journal/Sha256.h"
 
-#include "base/Error.h"
-
-#include <openssl/evp.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
-struct Sha256::Impl {
-    EVP_MD_CTX* context = nullptr;
+// The digest is computed here rather than by a crypto library: linking one cost every start of the program a
+// millisecond or more of loading and relocating, for a few digests of short lines.
+
+namespace {
+
+constexpr std::array<std::uint32_t, 64> RoundConstants = {
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
 };
 
-Sha256::Sha256() : m_impl(std::make_unique<Impl>()) {
-    m_impl->context = EVP_MD_CTX_new();
-    if (m_impl->context == nullptr || EVP_DigestInit_ex(m_impl->context, EVP_sha256(), nullptr) != 1) {
-        EVP_MD_CTX_free(m_impl->context);
-        m_impl->context = nullptr;
-        throw Error("SHA-256 is not available from libcrypto");
-    }
+constexpr std::array<std::uint32_t, 8> InitialState = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                                       0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+
+constexpr std::uint32_t rotateRight(std::uint32_t x, int n) {
+    return (x >> n) | (x << (32 - n));
 }
 
-Sha256::~Sha256() {
-    EVP_MD_CTX_free(m_impl->context);
+} // namespace
+
+Sha256::Sha256() : m_state(InitialState) {}
+
+void Sha256::compress(const unsigned char* block) {
+    std::uint32_t w[64];
+    for (int i = 0; i < 16; ++i) {
+        w[i] = std::uint32_t(block[4 * i]) << 24 | std::uint32_t(block[4 * i + 1]) << 16 |
+               std::uint32_t(block[4 * i + 2]) << 8 | std::uint32_t(block[4 * i + 3]);
+    }
+    for (int i = 16; i < 64; ++i) {
+        const std::uint32_t s0 = rotateRight(w[i - 15], 7) ^ rotateRight(w[i - 15], 18) ^ (w[i - 15] >> 3);
+        const std::uint32_t s1 = rotateRight(w[i - 2], 17) ^ rotateRight(w[i - 2], 19) ^ (w[i - 2] >> 10);
+        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+    }
+    std::uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
+    std::uint32_t e = m_state[4], f = m_state[5], g = m_state[6], h = m_state[7];
+    for (int i = 0; i < 64; ++i) {
+        const std::uint32_t s1 = rotateRight(e, 6) ^ rotateRight(e, 11) ^ rotateRight(e, 25);
+        const std::uint32_t choice = (e & f) ^ (~e & g);
+        const std::uint32_t t1 = h + s1 + choice + RoundConstants[i] + w[i];
+        const std::uint32_t s0 = rotateRight(a, 2) ^ rotateRight(a, 13) ^ rotateRight(a, 22);
+        const std::uint32_t majority = (a & b) ^ (a & c) ^ (b & c);
+        const std::uint32_t t2 = s0 + majority;
+        h = g;
+        g = f;
+        f = e;
+        e = d + t1;
+        d = c;
+        c = b;
+        b = a;
+        a = t1 + t2;
+    }
+    m_state[0] += a;
+    m_state[1] += b;
+    m_state[2] += c;
+    m_state[3] += d;
+    m_state[4] += e;
+    m_state[5] += f;
+    m_state[6] += g;
+    m_state[7] += h;
 }
 
 void Sha256::update(std::string_view bytes) {
-    if (!bytes.empty() && EVP_DigestUpdate(m_impl->context, bytes.data(), bytes.size()) != 1) {
-        throw Error("SHA-256 digest failed");
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t left = bytes.size();
+    m_length += left;
+    if (m_blockFill > 0) {
+        const std::size_t take = std::min(left, m_block.size() - m_blockFill);
+        std::memcpy(m_block.data() + m_blockFill, data, take);
+        m_blockFill += take;
+        data += take;
+        left -= take;
+        if (m_blockFill < m_block.size()) {
+            return;
+        }
+        compress(m_block.data());
+        m_blockFill = 0;
     }
+    for (; left >= m_block.size(); data += m_block.size(), left -= m_block.size()) {
+        compress(data);
+    }
+    std::memcpy(m_block.data(), data, left);
+    m_blockFill = left;
 }
 
 std::string Sha256::finishHex() {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(m_impl->context, digest, &length) != 1) {
-        throw Error("SHA-256 digest failed");
+    // The padding: a one bit, zeros up to 8 bytes before a block's end, the length in bits, big-endian.
+    const std::uint64_t bits = m_length * 8;
+    unsigned char padding[72] = {0x80};
+    const std::size_t zeros = (m_blockFill < 56 ? 56 : 120) - m_blockFill;
+    for (int i = 0; i < 8; ++i) {
+        padding[zeros + i] = static_cast<unsigned char>(bits >> (56 - 8 * i));
     }
+    update(std::string_view(reinterpret_cast<const char*>(padding), zeros + 8));
     static const char hexDigits[] = "0123456789abcdef";
     std::string hex;
-    hex.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += hexDigits[digest[i] >> 4];
-        hex += hexDigits[digest[i] & 0x0f];
+    hex.reserve(64);
+    for (std::uint32_t word : m_state) {
+        for (int shift = 28; shift >= 0; shift -= 4) {
+            hex += hexDigits[(word >> shift) & 0x0f];
+        }
     }
     return hex;
 }

@@ -1,7 +1,9 @@
-// SHA-256 digests as lower-case hex, computed by OpenSSL's libcrypto.
+// SHA-256 digests (FIPS 180-4) as lower-case hex.
 #pragma once
 
-#include <memory>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,17 +12,18 @@
 class Sha256 {
 public:
     Sha256();
-    ~Sha256();
-    Sha256(const Sha256&) = delete;
-    Sha256& operator=(const Sha256&) = delete;
 
     void update(std::string_view bytes);
     // The 64 lower-case hex digits of everything fed so far; the digest cannot be fed after this.
     std::string finishHex();
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    void compress(const unsigned char* block);
+
+    std::array<std::uint32_t, 8> m_state;
+    std::array<unsigned char, 64> m_block{};
+    std::size_t m_blockFill = 0;
+    std::uint64_t m_length = 0; // bytes fed
 };
 
 std::string sha256Hex(std::string_view bytes);
