@@ -38,11 +38,12 @@ int main(int argc, char* argv[]) {
     int qtArgc = 1;
     QApplication app(qtArgc, qtArgv);
     const ImagePluginPreload imagePlugins;
-    // Each design family that is not installed is asked for by the name of the family Qt's fallback would find
-    // for it, which the thread has searched meanwhile: Qt then finds it without a search of its own.
-    chooseFontStandIns(fontConfig);
     // The journal's start entry and the dialogs come while the operator looks at the window, not before it appears.
-    std::unique_ptr<Program> program = Program::start(arguments, Program::Finish::AfterFirstPaint);
+    // The report's reading starts before the fonts: each design family that is not installed is then asked for by
+    // the name of the family Qt's fallback would find for it, which the thread has searched meanwhile, so that Qt
+    // finds it without a search of its own.
+    std::unique_ptr<Program> program =
+        Program::start(arguments, Program::Finish::AfterFirstPaint, [&fontConfig] { chooseFontStandIns(fontConfig); });
     if (!program) {
         return 1;
     }

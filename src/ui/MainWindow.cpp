@@ -46,17 +46,21 @@ constexpr int LogHeight = 105;
 
 } // namespace
 
-MainWindow::MainWindow(ProgramState& state, std::vector<std::string> arguments)
+MainWindow::MainWindow(ProgramState& state, std::vector<std::string> arguments,
+                       const std::function<void()>& beforeControls)
     : m_state(state), m_placement(this), m_arguments(std::move(arguments)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Varlo Data Transfer"));
-    setFont(designFont());
     resize(DesignWidth, DesignHeight);
     move(688, 324);
     // The report is read while the controls are built: the creation handler checks and starts that before them,
     // and goes on once they exist. Nothing it does before them is seen on the window, which is not shown yet.
     bool created = false;
     runHandler([&] { created = onCreatedBeforeControls(); });
+    if (beforeControls) {
+        beforeControls();
+    }
+    setFont(designFont());
     createControls();
     layoutControls();
     if (created) {

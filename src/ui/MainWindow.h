@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +37,10 @@ public:
     // Builds the window and runs its creation handler, which reads the state in from the configuration, the
     // mapping files and the report named by the command-line arguments (program name excluded, bytes as the
     // system gave them: the report is opened by exactly that name). The state outlives the window.
-    MainWindow(ProgramState& state, std::vector<std::string> arguments);
+    // beforeControls runs once the first part of the handler has started the report's reading, before the window
+    // asks for its first font (start-up chooses the fonts' stand-ins there).
+    MainWindow(ProgramState& state, std::vector<std::string> arguments,
+               const std::function<void()>& beforeControls = {});
     ~MainWindow() override;
 
     // True when start-up refused to run; the program then ends with exit code 1.
