@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -27,8 +28,12 @@ FontConfigPreload::FontConfigPreload(std::vector<std::string> families) : m_fami
             FcInit();
             advanceTo(Stage::Searching);
             std::vector<Fallback> found;
-            for (const std::string& family : m_families) {
-                found.push_back(searchFallback(family));
+            try {
+                for (const std::string& family : m_families) {
+                    found.push_back(searchFallback(family));
+                }
+            } catch (const std::bad_alloc&) {
+                found.clear(); // no stand-ins: Qt searches itself
             }
             m_fallbacks = std::move(found);
             advanceTo(Stage::Done);
