@@ -5,8 +5,11 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libicu-dev
+    # fontconfig, started on a thread of its own while the program connects to the display
+    libfontconfig-dev
+    # SHA-256 for the journal's chain
+    nettle-dev
     libgtest-dev libbenchmark-dev
-    libssl-dev
     vsftpd python3-pyftpdlib curl
     xvfb xauth xdotool fonts-dejavu-core locales
     # checks of the installed tree and the Debian package

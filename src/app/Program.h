@@ -3,6 +3,7 @@
 
 #include "state/ProgramState.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +19,9 @@ public:
     // Runs start-up: the main window with its creation handler, which reads the state in, then the journal's start
     // entry and the dialogs. The arguments are the command line's after the program name, bytes as the system gave
     // them. Returns nothing when start-up refused; the program then exits with code 1.
-    static std::unique_ptr<Program> start(const std::vector<std::string>& arguments, Finish finish = Finish::AtStart);
+    // beforeControls runs once the report's reading has started, before the window asks for its first font.
+    static std::unique_ptr<Program> start(const std::vector<std::string>& arguments, Finish finish = Finish::AtStart,
+                                          const std::function<void()>& beforeControls = {});
     // Destroys the main window first (its destruction saves the window placement), then the state.
     ~Program();
 

@@ -1,5 +1,9 @@
 // VarloXfer: reads one analysis report and transmits the chosen values to the laboratory system.
+#include "app/FontConfigPreload.h"
+#include "app/FontStandIns.h"
+#include "app/ImagePluginPreload.h"
 #include "app/Program.h"
+#include "ui/DesignFonts.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
@@ -7,7 +11,21 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+std::vector<std::string> designFamilies() {
+    std::vector<std::string> families;
+    for (const QString& family : DesignFonts::families()) {
+        families.push_back(family.toStdString());
+    }
+    return families;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    // Loading the fonts' configuration takes about as long as connecting to the display: the two run side by side.
+    FontConfigPreload fontConfig(designFamilies());
     // The program's own arguments, counted and kept byte for byte before Qt could take one as an option of its
     // own ("-reverse", "-style fusion"). Qt sees the program name only and takes its platform choices from the
     // environment (QT_QPA_PLATFORM and the like).
@@ -19,8 +37,13 @@ int main(int argc, char* argv[]) {
     char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
     int qtArgc = 1;
     QApplication app(qtArgc, qtArgv);
+    const ImagePluginPreload imagePlugins;
     // The journal's start entry and the dialogs come while the operator looks at the window, not before it appears.
-    std::unique_ptr<Program> program = Program::start(arguments, Program::Finish::AfterFirstPaint);
+    // The report's reading starts before the fonts: each design family that is not installed is then asked for by
+    // the name of the family Qt's fallback would find for it, which the thread has searched meanwhile, so that Qt
+    // finds it without a search of its own.
+    std::unique_ptr<Program> program =
+        Program::start(arguments, Program::Finish::AfterFirstPaint, [&fontConfig] { chooseFontStandIns(fontConfig); });
     if (!program) {
         return 1;
     }

@@ -1,7 +1,8 @@
-// SHA-256 digests as lower-case hex, computed by OpenSSL's libcrypto.
+// SHA-256 digests (FIPS 180-4) as lower-case hex, computed by nettle.
 #pragma once
 
-#include <memory>
+#include <nettle/sha2.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,17 +11,13 @@
 class Sha256 {
 public:
     Sha256();
-    ~Sha256();
-    Sha256(const Sha256&) = delete;
-    Sha256& operator=(const Sha256&) = delete;
 
     void update(std::string_view bytes);
     // The 64 lower-case hex digits of everything fed so far; the digest cannot be fed after this.
     std::string finishHex();
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    sha256_ctx m_context;
 };
 
 std::string sha256Hex(std::string_view bytes);

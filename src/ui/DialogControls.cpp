@@ -1,6 +1,7 @@
 #include "ui/DialogControls.h"
 
 #include "ui/CodePageText.h"
+#include "ui/DesignFonts.h"
 #include "ui/LimitedEdit.h"
 
 #include <QDialog>
@@ -11,6 +12,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -20,7 +22,7 @@ constexpr int EditLengthLimit = 32767;
 } // namespace
 
 QFont designFont() {
-    return QFont(QStringLiteral("MS Sans Serif"), 8);
+    return DesignFonts::font(DesignFonts::sansSerif(), 8);
 }
 
 QLabel* addLabel(QWidget* parent, const char* objectName, const QString& text, int left, int top) {
@@ -74,9 +76,33 @@ void fitButtonText(QPushButton* button) {
     const int around = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
                        2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
     QFont f = button->font();
-    while (QFontMetrics(f).horizontalAdvance(caption) + around > button->width() && f.pointSizeF() > 6) {
-        f.setPointSizeF(f.pointSizeF() - 0.5);
+    auto fits = [&](qreal pointSize) {
+        QFont tried(f);
+        tried.setPointSizeF(pointSize);
+        return QFontMetrics(tried).horizontalAdvance(caption) + around <= button->width();
+    };
+    // The sizes tried: half a point smaller each, down to the first at or below 6 points, which is taken whether
+    // the caption fits or not.
+    std::vector<qreal> sizes{f.pointSizeF()};
+    while (sizes.back() > 6) {
+        sizes.push_back(sizes.back() - 0.5);
     }
+    // The largest size that fits. The caption never gets wider as its font gets smaller, so halving the range finds
+    // it without a font of every size in between (each one Qt loads is a font engine of its own).
+    size_t tooWide = 0;              // a size known not to fit (the first is known once it is tried)
+    size_t taken = sizes.size() - 1; // a size that fits, or the last
+    if (fits(sizes.front())) {
+        taken = 0;
+    }
+    while (taken > tooWide + 1) {
+        const size_t middle = tooWide + (taken - tooWide) / 2;
+        if (fits(sizes[middle])) {
+            taken = middle;
+        } else {
+            tooWide = middle;
+        }
+    }
+    f.setPointSizeF(sizes[taken]);
     button->setFont(f);
 }
 

@@ -5,6 +5,7 @@
 #include "journal/JournalFile.h"
 #include "journal/JournalFilter.h"
 #include "journal/JournalView.h"
+#include "ui/DesignFonts.h"
 #include "ui/DialogControls.h"
 #include "ui/MessageBoxes.h"
 
@@ -91,7 +92,7 @@ JournalWindow::JournalWindow(QWidget* parent, std::string journalPath, const Jou
     m_entryView->setObjectName(QStringLiteral("journalEntry"));
     m_entryView->setReadOnly(true);
     m_entryView->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_entryView->setFont(QFont(QStringLiteral("Courier New"), 8));
+    m_entryView->setFont(DesignFonts::font(DesignFonts::fixed(), 8));
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(m_table);

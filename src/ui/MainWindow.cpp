@@ -10,6 +10,7 @@
 #include "ui/BackgroundRead.h"
 #include "ui/ChangePasswordDialog.h"
 #include "ui/CodePageText.h"
+#include "ui/DesignFonts.h"
 #include "ui/DialogControls.h"
 #include "ui/FieldMappingDialog.h"
 #include "ui/LoginDialog.h"
@@ -45,17 +46,21 @@ constexpr int LogHeight = 105;
 
 } // namespace
 
-MainWindow::MainWindow(ProgramState& state, std::vector<std::string> arguments)
+MainWindow::MainWindow(ProgramState& state, std::vector<std::string> arguments,
+                       const std::function<void()>& beforeControls)
     : m_state(state), m_placement(this), m_arguments(std::move(arguments)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Varlo Data Transfer"));
-    setFont(designFont());
     resize(DesignWidth, DesignHeight);
     move(688, 324);
     // The report is read while the controls are built: the creation handler checks and starts that before them,
     // and goes on once they exist. Nothing it does before them is seen on the window, which is not shown yet.
     bool created = false;
     runHandler([&] { created = onCreatedBeforeControls(); });
+    if (beforeControls) {
+        beforeControls();
+    }
+    setFont(designFont());
     createControls();
     layoutControls();
     if (created) {
@@ -124,7 +129,8 @@ void MainWindow::createControls() {
 
     m_logView = new QPlainTextEdit(this);
     m_logView->setObjectName(QStringLiteral("Memo1"));
-    m_logView->setFont(QFont(QStringLiteral("Courier New"), 8));
+    m_logView->installEventFilter(this);
+    m_logView->viewport()->installEventFilter(this);
     m_logView->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_logView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_logView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -280,6 +286,7 @@ void MainWindow::markMappedRows() {
 }
 
 void MainWindow::finishStart() {
+    setLogFont();
     if (m_state.journal) {
         m_state.journal->writePending();
     }
@@ -308,6 +315,7 @@ void MainWindow::appendLog(const DisplayText& line) {
         m_earlyLog.push_back(line); // a journal failure before the controls exist; shown when the pane comes
         return;
     }
+    setLogFont();
     const QString text = displayString(line);
     QTextCursor cursor(m_logView->document());
     cursor.movePosition(QTextCursor::End);
@@ -319,6 +327,23 @@ void MainWindow::appendLog(const DisplayText& line) {
     }
     m_logView->setTextCursor(cursor);
     m_logView->ensureCursorVisible();
+}
+
+void MainWindow::setLogFont() {
+    if (m_logFontSet) {
+        return;
+    }
+    m_logFontSet = true;
+    m_logView->setFont(DesignFonts::font(DesignFonts::fixed(), 8));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Before the pane draws a cursor or takes dropped text.
+    if (m_logView != nullptr && (watched == m_logView || watched == m_logView->viewport()) &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::DragEnter)) {
+        setLogFont();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::onActivated() {

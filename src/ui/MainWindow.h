@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,13 +37,17 @@ public:
     // Builds the window and runs its creation handler, which reads the state in from the configuration, the
     // mapping files and the report named by the command-line arguments (program name excluded, bytes as the
     // system gave them: the report is opened by exactly that name). The state outlives the window.
-    MainWindow(ProgramState& state, std::vector<std::string> arguments);
+    // beforeControls runs once the first part of the handler has started the report's reading, before the window
+    // asks for its first font (start-up chooses the fonts' stand-ins there).
+    MainWindow(ProgramState& state, std::vector<std::string> arguments,
+               const std::function<void()>& beforeControls = {});
     ~MainWindow() override;
 
     // True when start-up refused to run; the program then ends with exit code 1.
     bool startupRefused() const { return m_refused; }
-    // The last steps of start-up, which the first sight of the window does not need: the journal's start entry,
-    // then the four dialogs, hidden, in their fixed order, and the preview dialog. Each happens once.
+    // The last steps of start-up, which the first sight of the window does not need: the log pane's font (unless a
+    // line or the focus came first), the journal's start entry, then the four dialogs, hidden, in their fixed order,
+    // and the preview dialog. Each happens once.
     void finishStart();
     // Leaves those steps until the window has been drawn for the first time, so that they do not keep the operator
     // waiting for it. A command that needs a dialog before then creates the dialogs at once, and any other journal
@@ -62,6 +67,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -71,6 +77,10 @@ private:
     // Creates the dialogs unless they exist.
     void createDialogs();
     void layoutControls();
+    // Gives the log pane its font, once. An empty pane that has no focus looks the same in any font, so the first
+    // drawing goes without it (opening the font is a good part of the controls' cost); the font comes before the
+    // pane's first line, its first focus, or the end of start-up, whichever is first.
+    void setLogFont();
     void refuse(const DisplayText& message);
     // Takes the report read since startReadingReport into the state's sample, shows its sample number and fills
     // the value table with the rows worked out with it; the reader's log lines come first.
@@ -141,4 +151,5 @@ private:
     bool m_refused = false;
     bool m_shownOnce = false;
     bool m_finishAfterFirstPaint = false;
+    bool m_logFontSet = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/ValueTableWidget.h"
 
 #include "report/ValueTableRows.h"
+#include "ui/DesignFonts.h"
 #include "ui/ValueTableModel.h"
 
 #include <QHeaderView>
@@ -43,7 +44,7 @@ public:
 
 ValueTableWidget::ValueTableWidget(QWidget* parent) : QTableView(parent), m_model(new ValueTableModel(this)) {
     setObjectName(QStringLiteral("ValueTable"));
-    QFont cellFont(QStringLiteral("Tahoma"), 8);
+    QFont cellFont = DesignFonts::font(DesignFonts::table(), 8);
     setFont(cellFont);
     QFont headerFont(cellFont);
     headerFont.setBold(true);

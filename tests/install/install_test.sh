@@ -219,7 +219,7 @@ else
         test "$(basename "$deb")" = "varloxfer_${version}_$(dpkg --print-architecture).deb"
     depends=$(field Depends)
     echo "     Depends: $depends"
-    for package in 'libqt6widgets6' 'libqt6gui6' 'libqt6core6' 'libicu[0-9]+' 'libssl3' 'libstdc\+\+6' 'adduser'; do
+    for package in 'libqt6widgets6' 'libqt6gui6' 'libqt6core6' 'libicu[0-9]+' 'libfontconfig1' 'libnettle[0-9]+' 'libstdc\+\+6' 'adduser'; do
         tr ',' '\n' <<<"$depends" | grep -Eq "^ *$package( |\$)" && pass "Depends names $package" ||
             fail "Depends names $package"
     done

@@ -2,11 +2,14 @@
 #include "base/Error.h"
 #include "base/Paths.h"
 #include "support/ProgramTestCase.h"
+#include "ui/DesignFonts.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ValueTableWidget.h"
 
 #include <QClipboard>
 #include <QDialog>
+#include <QFocusEvent>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,6 +77,44 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&early->mainWindow()));
         QTest::qWait(50);
         QCOMPARE(dialogNames(&early->mainWindow()), atStart);
+    }
+
+    // The log pane may go without its font until the window has been drawn, but never shows a line, or takes the
+    // focus, in another font.
+    void logPaneHasItsFontForItsFirstLineAndAfterTheFirstDrawing() {
+        m_folder->writeConfig("host=127.0.0.1\r\n");
+        const std::string report = m_folder->write("report.txt", "LIMSID,123456\r\nCOMPONENTS\r\n"
+                                                                 "NAME,GROUP,WEIGHT,VOLUME\r\nBENZENE,AROM.,1.5,2\r\n");
+        const QString logFamily = QFontInfo(DesignFonts::font(DesignFonts::fixed(), 8)).family();
+        auto logFont = [](MainWindow* form) { return QFontInfo(child<QPlainTextEdit>(form, "Memo1")->font()); };
+
+        // A line before the window is drawn (the reader's, about a bad weight) comes in the pane's font.
+        const std::string badReport = m_folder->write("bad.txt", "LIMSID,123456\r\nCOMPONENTS\r\n"
+                                                                 "NAME,GROUP,WEIGHT,VOLUME\r\nBENZENE,AROM.,1x5,2\r\n");
+        auto withLine = m_folder->start({badReport}, Program::Finish::AfterFirstPaint);
+        QVERIFY(withLine);
+        QVERIFY(!child<QPlainTextEdit>(&withLine->mainWindow(), "Memo1")->toPlainText().isEmpty());
+        QCOMPARE(logFont(&withLine->mainWindow()).family(), logFamily);
+        QCOMPARE(logFont(&withLine->mainWindow()).pixelSize(),
+                 QFontInfo(DesignFonts::font(DesignFonts::fixed(), 8)).pixelSize());
+
+        // Without a line, the font is there once the window has been drawn, and for a line added afterwards.
+        auto program = m_folder->start({report}, Program::Finish::AfterFirstPaint);
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QTRY_COMPARE(logFont(form).family(), logFamily);
+        form->appendLog("a line");
+        QCOMPARE(logFont(form).family(), logFamily);
+
+        // A pane that takes the focus before the end of start-up takes its font with it.
+        auto focused = m_folder->start({report}, Program::Finish::AfterFirstPaint);
+        QVERIFY(focused);
+        auto* memo = child<QPlainTextEdit>(&focused->mainWindow(), "Memo1");
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::OtherFocusReason);
+        QApplication::sendEvent(memo, &focusIn);
+        QCOMPARE(logFont(&focused->mainWindow()).family(), logFamily);
     }
 
     void startupRefusesWithoutOneArgumentOrConfiguration() {
