@@ -1,8 +1,11 @@
 #include "report/ComponentList.h"
 
 #include "base/NameCollator.h"
+#include "base/TwoThreads.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -104,11 +107,121 @@ void loadChunk(Handle& handle, std::string_view key, size_t depth) {
     handle.length = static_cast<uint32_t>(length);
 }
 
+// The bytes a handle sorts by: its chunk's, then (at ChunkBytes) its length.
+unsigned sortByte(const Handle& handle, size_t index) {
+    return index < ChunkBytes ? static_cast<unsigned>(handle.chunk[index / 8] >> (56 - 8 * (index % 8))) & 0xFFu
+                              : handle.length;
+}
+
+constexpr size_t NoDifference = ChunkBytes + 1;
+
+// The first sort byte, from the one at from on, in which the handles do not all agree; NoDifference if none.
+size_t firstDifference(const Handle* begin, const Handle* end, size_t from) {
+    uint64_t differ[ChunkWords] = {};
+    uint32_t lengthsDiffer = 0;
+    for (const Handle* h = begin; h != end; ++h) {
+        for (size_t word = 0; word < ChunkWords; ++word) {
+            differ[word] |= h->chunk[word] ^ begin->chunk[word];
+        }
+        lengthsDiffer |= h->length ^ begin->length;
+    }
+    for (size_t word = from / 8; word < ChunkWords; ++word) {
+        uint64_t bits = differ[word];
+        if (word == from / 8) {
+            bits &= ~uint64_t{0} >> (8 * (from % 8));
+        }
+        if (bits != 0) {
+            return word * 8 + static_cast<size_t>(std::countl_zero(bits)) / 8;
+        }
+    }
+    return from <= ChunkBytes && lengthsDiffer != 0 ? ChunkBytes : NoDifference;
+}
+
+// A stretch of handles to sort whose sort bytes before from are alike. Handles alike in all their sort bytes
+// are in the order of their positions, and every step keeps that order, so the sort needs no look at them.
+struct SortTask {
+    Handle* source;
+    Handle* other; // as much room, to spread the handles into
+    size_t count;
+    size_t from;
+    bool toOther; // the sorted handles end up in other instead of source
+};
+
+// Stretches this short are sorted by insertion, which is quicker for them than spreading.
+constexpr size_t ShortStretch = 32;
+
+// Sorts a short stretch, or spreads a longer one by the first byte in which its handles differ into the other
+// room, in the order of that byte and keeping their order otherwise, and passes each byte value's stretch to
+// next. Spreading instead of comparing: each pass looks at every handle once, and names of a report tend to
+// share long beginnings, which cost nothing here.
+template <typename Next> void sortStep(const SortTask& task, Next&& next) {
+    Handle* end = task.source + task.count;
+    size_t from = task.count <= ShortStretch ? NoDifference : firstDifference(task.source, end, task.from);
+    if (from == NoDifference) {
+        for (Handle* h = task.source + 1; h < end; ++h) {
+            Handle moving = *h;
+            Handle* to = h;
+            for (; to != task.source && moving < to[-1]; --to) {
+                *to = to[-1];
+            }
+            *to = moving;
+        }
+        if (task.toOther) {
+            std::copy(task.source, end, task.other);
+        }
+        return;
+    }
+    size_t starts[257] = {};
+    for (const Handle* h = task.source; h != end; ++h) {
+        ++starts[sortByte(*h, from) + 1];
+    }
+    for (size_t value = 1; value < 257; ++value) {
+        starts[value] += starts[value - 1];
+    }
+    size_t fill[256];
+    std::copy(starts, starts + 256, fill);
+    for (const Handle* h = task.source; h != end; ++h) {
+        task.other[fill[sortByte(*h, from)]++] = *h;
+    }
+    for (size_t value = 0; value < 256; ++value) {
+        if (starts[value + 1] > starts[value]) {
+            next(SortTask{task.other + starts[value], task.source + starts[value], starts[value + 1] - starts[value],
+                          from + 1, !task.toOther});
+        }
+    }
+}
+
+void sortAll(const SortTask& task) {
+    sortStep(task, [](const SortTask& part) { sortAll(part); });
+}
+
+// The same order on two threads: the stretch is spread until its parts are small, and they are shared out.
+void sortAllOnTwoThreads(const SortTask& task) {
+    const size_t small = std::max<size_t>(task.count / 16, ShortStretch);
+    std::vector<SortTask> parts;
+    auto split = [&](const SortTask& part, auto& self) -> void {
+        if (part.count <= small) {
+            parts.push_back(part);
+        } else {
+            sortStep(part, [&](const SortTask& smaller) { self(smaller, self); });
+        }
+    };
+    split(task, split);
+    // The largest first, so that both threads end at about the same time; the parts do not overlap.
+    std::sort(parts.begin(), parts.end(), [](const SortTask& a, const SortTask& b) { return a.count > b.count; });
+    std::atomic<size_t> taken{0};
+    runOnTwoThreads([&](int) {
+        for (size_t i = taken++; i < parts.size(); i = taken++) {
+            sortAll(parts[i]);
+        }
+    });
+}
+
 // Sorts handles by their keys, then by position, ChunkBytes key bytes at a time: a run that ties on them
 // goes on with the next ones. Comparing whole keys would cost a byte comparison through two pointers
-// for every step of the sort; here the steps compare integers. Runs wait in a list rather than on the
-// call stack, since a long name given twice ties for many rounds.
-void sortHandles(std::vector<Handle>& handles, const Keys& keys) {
+// for every step of the sort; here the sort looks at bytes held in the handles. Runs wait in a list
+// rather than on the call stack, since a long name given twice ties for many rounds.
+void sortHandles(std::vector<Handle>& handles, const Keys& keys, bool twoThreads) {
     struct Run {
         Handle* begin;
         Handle* end;
@@ -117,6 +230,15 @@ void sortHandles(std::vector<Handle>& handles, const Keys& keys) {
     // Past the first round the handles are in key order, and their keys are at random places: asking
     // for a key some handles ahead lets the memory fetches overlap.
     constexpr ptrdiff_t Ahead = 8;
+    auto load = [&](Handle* begin, Handle* end, size_t depth) {
+        for (Handle* h = begin; h != end; ++h) {
+            if (end - h > Ahead) {
+                keys.prefetch(h[Ahead].position, depth);
+            }
+            loadChunk(*h, keys.at(h->position), depth);
+        }
+    };
+    std::vector<Handle> spare(handles.size() > 1 ? handles.size() : 0);
     std::vector<Run> pending;
     if (handles.size() > 1) {
         pending.push_back(Run{handles.data(), handles.data() + handles.size(), 0});
@@ -124,16 +246,17 @@ void sortHandles(std::vector<Handle>& handles, const Keys& keys) {
     while (!pending.empty()) {
         Run range = pending.back();
         pending.pop_back();
-        for (Handle* h = range.begin; h != range.end; ++h) {
-            if (range.end - h > Ahead) {
-                keys.prefetch(h[Ahead].position, range.depth);
-            }
-            loadChunk(*h, keys.at(h->position), range.depth);
-        }
-        // Names that share a long beginning tie for a round or more: then there is nothing to sort.
-        bool allAlike = std::all_of(range.begin, range.end, [&](const Handle& h) { return h.sameChunk(*range.begin); });
-        if (!allAlike) {
-            std::sort(range.begin, range.end);
+        const size_t count = static_cast<size_t>(range.end - range.begin);
+        SortTask task{range.begin, spare.data() + (range.begin - handles.data()), count, 0, false};
+        if (twoThreads && count > spare.size() / 4) {
+            Handle* middle = range.begin + count / 2;
+            runOnTwoThreads([&](int half) {
+                half == 0 ? load(range.begin, middle, range.depth) : load(middle, range.end, range.depth);
+            });
+            sortAllOnTwoThreads(task);
+        } else {
+            load(range.begin, range.end, range.depth);
+            sortAll(task);
         }
         for (Handle* run = range.begin; run != range.end;) {
             Handle* runEnd = run + 1;
@@ -182,6 +305,7 @@ void ComponentList::Builder::add(std::string_view name, VolumeAndWeight value) {
 }
 
 ComponentList ComponentList::Builder::build() {
+    const bool twoThreads = m_values.size() >= m_twoThreadsFrom;
     // Sorts small handles rather than the entries; ties are broken by the order of adding, so the first
     // of equal names comes first and keeps its place.
     std::vector<uint32_t> order;
@@ -190,7 +314,7 @@ ComponentList ComponentList::Builder::build() {
         for (size_t i = 0; i < handles.size(); ++i) {
             handles[i].position = static_cast<uint32_t>(i);
         }
-        sortHandles(handles, Keys(m_keys, m_keyEnds));
+        sortHandles(handles, Keys(m_keys, m_keyEnds), twoThreads);
         // Only the positions of the names that stay are kept: the handles are gone before the list is
         // made, which is when memory use peaks.
         order.reserve(static_cast<size_t>(
@@ -204,22 +328,34 @@ ComponentList ComponentList::Builder::build() {
     Keys keys(m_keys, m_keyEnds);
     std::string_view names = m_names;
     ComponentList list;
-    list.m_entries.reserve(order.size());
+    list.m_entries.resize(order.size());
     // The list takes the keys, names and values in sorted order, from places all over the buffers: they
     // are asked for some entries ahead so that the fetches overlap.
-    constexpr size_t Ahead = 8;
-    for (size_t k = 0; k < order.size(); ++k) {
-        if (k + Ahead < order.size()) {
-            uint32_t ahead = order[k + Ahead];
-            keys.prefetch(ahead, 0);
-            __builtin_prefetch(m_names.data() + (ahead == 0 ? 0 : m_nameEnds[ahead - 1]));
-            __builtin_prefetch(&m_values[ahead]);
+    auto fill = [&](size_t begin, size_t end) {
+        constexpr size_t Ahead = 8;
+        for (size_t k = begin; k < end; ++k) {
+            if (k + Ahead < end) {
+                uint32_t ahead = order[k + Ahead];
+                keys.prefetch(ahead, 0);
+                __builtin_prefetch(m_names.data() + (ahead == 0 ? 0 : m_nameEnds[ahead - 1]));
+                __builtin_prefetch(&m_values[ahead]);
+            }
+            uint32_t i = order[k];
+            uint32_t nameBegin = i == 0 ? 0 : m_nameEnds[i - 1];
+            Entry& entry = list.m_entries[k];
+            entry.key.assign(keys.at(i));
+            entry.name.assign(names.substr(nameBegin, m_nameEnds[i] - nameBegin));
+            entry.value = m_values[i];
         }
-        uint32_t i = order[k];
-        uint32_t nameBegin = i == 0 ? 0 : m_nameEnds[i - 1];
-        list.m_entries.push_back(Entry{std::string(keys.at(i)),
-                                       std::string(names.substr(nameBegin, m_nameEnds[i] - nameBegin)), m_values[i]});
+    };
+    if (twoThreads) {
+        const size_t middle = order.size() / 2;
+        runOnTwoThreads([&](int half) { half == 0 ? fill(0, middle) : fill(middle, order.size()); });
+    } else {
+        fill(0, order.size());
     }
+    const size_t twoThreadsFrom = m_twoThreadsFrom;
     *this = Builder();
+    m_twoThreadsFrom = twoThreadsFrom;
     return list;
 }

@@ -48,6 +48,10 @@ public:
     void add(std::string_view name, VolumeAndWeight value);
     // The sorted list; the builder is empty afterwards.
     ComponentList build();
+    // From how many names on build() shares its work with a second thread (the list is the same either way).
+    // Below it a thread's start would cost more than it saves.
+    static constexpr size_t TwoThreadsFrom = 50000;
+    void shareWorkFrom(size_t count) { m_twoThreadsFrom = count; }
 
 private:
     // The keys and the names one after the other, each ending where its entry in the ends says: the sort
@@ -57,4 +61,5 @@ private:
     std::string m_names;
     std::vector<uint32_t> m_nameEnds;
     std::vector<VolumeAndWeight> m_values;
+    size_t m_twoThreadsFrom = TwoThreadsFrom;
 };
