@@ -4,6 +4,7 @@
 #include "base/TwoThreads.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -115,18 +116,35 @@ unsigned sortByte(const Handle& handle, size_t index) {
 
 constexpr size_t NoDifference = ChunkBytes + 1;
 
-// The first sort byte, from the one at from on, in which the handles do not all agree; NoDifference if none.
-size_t firstDifference(const Handle* begin, const Handle* end, size_t from) {
-    uint64_t differ[ChunkWords] = {};
-    uint32_t lengthsDiffer = 0;
+// Which bits of the handles' chunks and lengths are not all alike.
+struct Differences {
+    uint64_t chunk[ChunkWords] = {};
+    uint32_t length = 0;
+
+    Differences& operator|=(const Differences& other) {
+        for (size_t word = 0; word < ChunkWords; ++word) {
+            chunk[word] |= other.chunk[word];
+        }
+        length |= other.length;
+        return *this;
+    }
+};
+
+Differences differencesFrom(const Handle& reference, const Handle* begin, const Handle* end) {
+    Differences differ;
     for (const Handle* h = begin; h != end; ++h) {
         for (size_t word = 0; word < ChunkWords; ++word) {
-            differ[word] |= h->chunk[word] ^ begin->chunk[word];
+            differ.chunk[word] |= h->chunk[word] ^ reference.chunk[word];
         }
-        lengthsDiffer |= h->length ^ begin->length;
+        differ.length |= h->length ^ reference.length;
     }
+    return differ;
+}
+
+// The first sort byte, from the one at from on, in which the handles do not all agree; NoDifference if none.
+size_t firstDifference(const Differences& differ, size_t from) {
     for (size_t word = from / 8; word < ChunkWords; ++word) {
-        uint64_t bits = differ[word];
+        uint64_t bits = differ.chunk[word];
         if (word == from / 8) {
             bits &= ~uint64_t{0} >> (8 * (from % 8));
         }
@@ -134,7 +152,24 @@ size_t firstDifference(const Handle* begin, const Handle* end, size_t from) {
             return word * 8 + static_cast<size_t>(std::countl_zero(bits)) / 8;
         }
     }
-    return from <= ChunkBytes && lengthsDiffer != 0 ? ChunkBytes : NoDifference;
+    return from <= ChunkBytes && differ.length != 0 ? ChunkBytes : NoDifference;
+}
+
+// How many handles have each value of the sort byte at index.
+using ByteCounts = std::array<size_t, 256>;
+
+void countBytes(const Handle* begin, const Handle* end, size_t index, ByteCounts& counts) {
+    counts.fill(0);
+    for (const Handle* h = begin; h != end; ++h) {
+        ++counts[sortByte(*h, index)];
+    }
+}
+
+// Copies the handles to where fill says for their byte at index, in their order.
+void spread(const Handle* begin, const Handle* end, size_t index, ByteCounts& fill, Handle* to) {
+    for (const Handle* h = begin; h != end; ++h) {
+        to[fill[sortByte(*h, index)]++] = *h;
+    }
 }
 
 // A stretch of handles to sort whose sort bytes before from are alike. Handles alike in all their sort bytes
@@ -150,45 +185,83 @@ struct SortTask {
 // Stretches this short are sorted by insertion, which is quicker for them than spreading.
 constexpr size_t ShortStretch = 32;
 
+// Handles all alike, or few: sorted by insertion (a stretch of alike handles is in order already).
+void sortShort(const SortTask& task) {
+    Handle* end = task.source + task.count;
+    for (Handle* h = task.source + 1; h < end; ++h) {
+        Handle moving = *h;
+        Handle* to = h;
+        for (; to != task.source && moving < to[-1]; --to) {
+            *to = to[-1];
+        }
+        *to = moving;
+    }
+    if (task.toOther) {
+        std::copy(task.source, end, task.other);
+    }
+}
+
+// Passes the stretches of a task spread by the byte at index (with counts of each value) to next.
+template <typename Next> void nextTasks(const SortTask& task, size_t index, const ByteCounts& counts, Next&& next) {
+    size_t start = 0;
+    for (size_t count : counts) {
+        if (count > 0) {
+            next(SortTask{task.other + start, task.source + start, count, index + 1, !task.toOther});
+            start += count;
+        }
+    }
+}
+
 // Sorts a short stretch, or spreads a longer one by the first byte in which its handles differ into the other
 // room, in the order of that byte and keeping their order otherwise, and passes each byte value's stretch to
 // next. Spreading instead of comparing: each pass looks at every handle once, and names of a report tend to
 // share long beginnings, which cost nothing here.
 template <typename Next> void sortStep(const SortTask& task, Next&& next) {
-    Handle* end = task.source + task.count;
-    size_t from = task.count <= ShortStretch ? NoDifference : firstDifference(task.source, end, task.from);
-    if (from == NoDifference) {
-        for (Handle* h = task.source + 1; h < end; ++h) {
-            Handle moving = *h;
-            Handle* to = h;
-            for (; to != task.source && moving < to[-1]; --to) {
-                *to = to[-1];
-            }
-            *to = moving;
-        }
-        if (task.toOther) {
-            std::copy(task.source, end, task.other);
-        }
+    const Handle* end = task.source + task.count;
+    const size_t index = task.count <= ShortStretch
+                             ? NoDifference
+                             : firstDifference(differencesFrom(*task.source, task.source, end), task.from);
+    if (index == NoDifference) {
+        sortShort(task);
         return;
     }
-    size_t starts[257] = {};
-    for (const Handle* h = task.source; h != end; ++h) {
-        ++starts[sortByte(*h, from) + 1];
+    ByteCounts counts;
+    countBytes(task.source, end, index, counts);
+    ByteCounts fill;
+    size_t start = 0;
+    for (size_t value = 0; value < fill.size(); ++value) {
+        fill[value] = start;
+        start += counts[value];
     }
-    for (size_t value = 1; value < 257; ++value) {
-        starts[value] += starts[value - 1];
+    spread(task.source, end, index, fill, task.other);
+    nextTasks(task, index, counts, next);
+}
+
+// sortStep with each pass over the handles shared by two threads, each taking one half: the first half's
+// handles of a byte value go before the second half's.
+template <typename Next> void sortStepOnTwoThreads(const SortTask& task, Next&& next) {
+    const Handle* begins[2] = {task.source, task.source + task.count / 2};
+    const Handle* ends[2] = {begins[1], task.source + task.count};
+    Differences differ[2];
+    runOnTwoThreads([&](int half) { differ[half] = differencesFrom(*task.source, begins[half], ends[half]); });
+    const size_t index = firstDifference(differ[0] |= differ[1], task.from);
+    if (index == NoDifference) {
+        sortShort(task);
+        return;
     }
-    size_t fill[256];
-    std::copy(starts, starts + 256, fill);
-    for (const Handle* h = task.source; h != end; ++h) {
-        task.other[fill[sortByte(*h, from)]++] = *h;
+    ByteCounts counts[2];
+    runOnTwoThreads([&](int half) { countBytes(begins[half], ends[half], index, counts[half]); });
+    ByteCounts fill[2];
+    ByteCounts total;
+    size_t start = 0;
+    for (size_t value = 0; value < total.size(); ++value) {
+        fill[0][value] = start;
+        fill[1][value] = start + counts[0][value];
+        total[value] = counts[0][value] + counts[1][value];
+        start += total[value];
     }
-    for (size_t value = 0; value < 256; ++value) {
-        if (starts[value + 1] > starts[value]) {
-            next(SortTask{task.other + starts[value], task.source + starts[value], starts[value + 1] - starts[value],
-                          from + 1, !task.toOther});
-        }
-    }
+    runOnTwoThreads([&](int half) { spread(begins[half], ends[half], index, fill[half], task.other); });
+    nextTasks(task, index, total, next);
 }
 
 void sortAll(const SortTask& task) {
@@ -203,7 +276,7 @@ void sortAllOnTwoThreads(const SortTask& task) {
         if (part.count <= small) {
             parts.push_back(part);
         } else {
-            sortStep(part, [&](const SortTask& smaller) { self(smaller, self); });
+            sortStepOnTwoThreads(part, [&](const SortTask& smaller) { self(smaller, self); });
         }
     };
     split(task, split);
