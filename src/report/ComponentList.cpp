@@ -353,8 +353,12 @@ void sortHandles(std::vector<Handle>& handles, const Keys& keys, bool twoThreads
 
 } // namespace
 
+const NameCollator& ComponentList::Builder::collator() const {
+    return m_collator != nullptr ? *m_collator : NameCollator::instance();
+}
+
 void ComponentList::Builder::reserve(size_t count, size_t nameBytes) {
-    NameCollator::instance().prepareForKeys(count);
+    collator().prepareForKeys(count);
     m_keyEnds.reserve(count);
     m_nameEnds.reserve(count);
     m_values.reserve(count);
@@ -365,7 +369,7 @@ void ComponentList::Builder::reserve(size_t count, size_t nameBytes) {
 
 void ComponentList::Builder::add(std::string_view name, VolumeAndWeight value) {
     size_t keysBefore = m_keys.size();
-    NameCollator::instance().appendSortKey(name, m_keys);
+    collator().appendSortKey(name, m_keys);
     // Positions and offsets are kept in 32 bits; a list beyond that would not fit in memory anyway.
     if (m_values.size() >= UINT32_MAX || m_keys.size() > UINT32_MAX || m_names.size() + name.size() > UINT32_MAX) {
         m_keys.resize(keysBefore);
@@ -375,6 +379,25 @@ void ComponentList::Builder::add(std::string_view name, VolumeAndWeight value) {
     m_keyEnds.push_back(static_cast<uint32_t>(m_keys.size()));
     m_nameEnds.push_back(static_cast<uint32_t>(m_names.size()));
     m_values.push_back(value);
+}
+
+void ComponentList::Builder::append(Builder&& other) {
+    if (m_values.size() + other.m_values.size() > UINT32_MAX || m_keys.size() + other.m_keys.size() > UINT32_MAX ||
+        m_names.size() + other.m_names.size() > UINT32_MAX) {
+        throw std::length_error("Too many names for one list");
+    }
+    const auto keysBefore = static_cast<uint32_t>(m_keys.size());
+    const auto namesBefore = static_cast<uint32_t>(m_names.size());
+    m_keys.append(other.m_keys);
+    m_names.append(other.m_names);
+    for (uint32_t end : other.m_keyEnds) {
+        m_keyEnds.push_back(keysBefore + end);
+    }
+    for (uint32_t end : other.m_nameEnds) {
+        m_nameEnds.push_back(namesBefore + end);
+    }
+    m_values.insert(m_values.end(), other.m_values.begin(), other.m_values.end());
+    other = Builder();
 }
 
 ComponentList ComponentList::Builder::build() {
@@ -428,7 +451,9 @@ ComponentList ComponentList::Builder::build() {
         fill(0, order.size());
     }
     const size_t twoThreadsFrom = m_twoThreadsFrom;
+    const NameCollator* collator = m_collator;
     *this = Builder();
     m_twoThreadsFrom = twoThreadsFrom;
+    m_collator = collator;
     return list;
 }
