@@ -9,8 +9,11 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -294,7 +297,7 @@ void sortAllOnTwoThreads(const SortTask& task) {
 // goes on with the next ones. Comparing whole keys would cost a byte comparison through two pointers
 // for every step of the sort; here the sort looks at bytes held in the handles. Runs wait in a list
 // rather than on the call stack, since a long name given twice ties for many rounds.
-void sortHandles(std::vector<Handle>& handles, const Keys& keys, bool twoThreads) {
+void sortHandles(Handle* handles, size_t count, const Keys& keys, bool twoThreads) {
     struct Run {
         Handle* begin;
         Handle* end;
@@ -311,18 +314,19 @@ void sortHandles(std::vector<Handle>& handles, const Keys& keys, bool twoThreads
             loadChunk(*h, keys.at(h->position), depth);
         }
     };
-    std::vector<Handle> spare(handles.size() > 1 ? handles.size() : 0);
+    // Left as it comes (its pages are first touched by the spreading, on both threads).
+    std::unique_ptr<Handle[]> spare(new Handle[count]);
     std::vector<Run> pending;
-    if (handles.size() > 1) {
-        pending.push_back(Run{handles.data(), handles.data() + handles.size(), 0});
+    if (count > 1) {
+        pending.push_back(Run{handles, handles + count, 0});
     }
     while (!pending.empty()) {
         Run range = pending.back();
         pending.pop_back();
-        const size_t count = static_cast<size_t>(range.end - range.begin);
-        SortTask task{range.begin, spare.data() + (range.begin - handles.data()), count, 0, false};
-        if (twoThreads && count > spare.size() / 4) {
-            Handle* middle = range.begin + count / 2;
+        const size_t length = static_cast<size_t>(range.end - range.begin);
+        SortTask task{range.begin, spare.get() + (range.begin - handles), length, 0, false};
+        if (twoThreads && length > count / 4) {
+            Handle* middle = range.begin + length / 2;
             runOnTwoThreads([&](int half) {
                 half == 0 ? load(range.begin, middle, range.depth) : load(middle, range.end, range.depth);
             });
@@ -404,27 +408,52 @@ ComponentList ComponentList::Builder::build() {
     const bool twoThreads = m_values.size() >= m_twoThreadsFrom;
     // Sorts small handles rather than the entries; ties are broken by the order of adding, so the first
     // of equal names comes first and keeps its place.
+    const size_t count = m_values.size();
+    ComponentList list;
+    // Making a million entries touches their memory page by page, which takes a while: with two threads, that
+    // happens while the names are sorted, for every name (a duplicate's entry is dropped afterwards).
+    std::future<void> entriesMade;
+    if (twoThreads) {
+        try {
+            entriesMade = std::async(std::launch::async, [&] { list.m_entries.resize(count); });
+        } catch (const std::system_error&) {
+            // made below
+        }
+    }
     std::vector<uint32_t> order;
     {
-        std::vector<Handle> handles(m_values.size());
-        for (size_t i = 0; i < handles.size(); ++i) {
-            handles[i].position = static_cast<uint32_t>(i);
+        // Not filled in first: the first round of the sort loads every handle.
+        std::unique_ptr<Handle[]> handles(new Handle[count]);
+        auto number = [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                handles[i].position = static_cast<uint32_t>(i);
+            }
+        };
+        if (twoThreads) {
+            runOnTwoThreads([&](int half) { half == 0 ? number(0, count / 2) : number(count / 2, count); });
+        } else {
+            number(0, count);
         }
-        sortHandles(handles, Keys(m_keys, m_keyEnds), twoThreads);
+        sortHandles(handles.get(), count, Keys(m_keys, m_keyEnds), twoThreads);
         // Only the positions of the names that stay are kept: the handles are gone before the list is
         // made, which is when memory use peaks.
-        order.reserve(static_cast<size_t>(
-            std::count_if(handles.begin(), handles.end(), [](const Handle& h) { return h.length != Duplicate; })));
-        for (const Handle& handle : handles) {
-            if (handle.length != Duplicate) {
-                order.push_back(handle.position);
+        order.reserve(static_cast<size_t>(std::count_if(handles.get(), handles.get() + count,
+                                                        [](const Handle& h) { return h.length != Duplicate; })));
+        for (size_t i = 0; i < count; ++i) {
+            if (handles[i].length != Duplicate) {
+                order.push_back(handles[i].position);
             }
         }
     }
     Keys keys(m_keys, m_keyEnds);
     std::string_view names = m_names;
-    ComponentList list;
+    if (entriesMade.valid()) {
+        entriesMade.get();
+    }
     list.m_entries.resize(order.size());
+    if (list.m_entries.capacity() - order.size() > order.size() / 8) {
+        list.m_entries.shrink_to_fit(); // many duplicates
+    }
     // The list takes the keys, names and values in sorted order, from places all over the buffers: they
     // are asked for some entries ahead so that the fetches overlap.
     auto fill = [&](size_t begin, size_t end) {

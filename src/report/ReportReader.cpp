@@ -325,9 +325,11 @@ private:
     }
 
     // Sets the columns to what the lines before at would have made them: the header after the last table title
-    // and the column lines after it. The title is found by the first bytes of each line, going back from at.
+    // and the column lines after it. Titles are recognised by the first bytes of a line. Going back line by line
+    // costs time, so only the last stretch before at is searched; further back, the first title of the text is
+    // taken (most reports have one large table), and a column line between is missed: a guess all the same.
     void assumeColumnsBefore(std::string_view text, size_t at) {
-        // Where the line before the one at start begins, and whether it looks like a title or a column line.
+        // The line before the one at start: where it starts, and whether it looks like a title or a column line.
         auto lineBefore = [&](size_t start, bool& looksTitle, bool& looksColumn) {
             const size_t end = start - 1; // an LF
             const auto* lineFeed = static_cast<const char*>(memrchr(text.data(), '\n', end));
@@ -338,9 +340,12 @@ private:
             looksColumn = startsWith(line, "COLUMN");
             return start;
         };
+        constexpr size_t Stretch = 1 << 20;
+        const size_t searchedFrom = at > Stretch ? at - Stretch : 0;
         std::vector<size_t> columnLines;
         std::optional<size_t> title;
-        for (size_t start = at; start > 0 && !title;) {
+        size_t start = at;
+        while (start > searchedFrom && !title) {
             bool looksTitle = false;
             bool looksColumn = false;
             start = lineBefore(start, looksTitle, looksColumn);
@@ -355,6 +360,14 @@ private:
         }
         LineSource source(text);
         std::string_view line;
+        while (!title && source.position() < start) {
+            const size_t lineStart = source.position();
+            source.next(line);
+            line.remove_prefix(std::min(line.find_first_not_of(",:="), line.size()));
+            if (isTitle(line)) {
+                title = lineStart;
+            }
+        }
         if (title) {
             source.moveTo(*title);
             source.next(line);
