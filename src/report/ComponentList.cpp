@@ -390,17 +390,31 @@ void ComponentList::Builder::append(Builder&& other) {
         m_names.size() + other.m_names.size() > UINT32_MAX) {
         throw std::length_error("Too many names for one list");
     }
-    const auto keysBefore = static_cast<uint32_t>(m_keys.size());
-    const auto namesBefore = static_cast<uint32_t>(m_names.size());
-    m_keys.append(other.m_keys);
-    m_names.append(other.m_names);
-    for (uint32_t end : other.m_keyEnds) {
-        m_keyEnds.push_back(keysBefore + end);
+    // Texts and their ends, one after the other.
+    auto appendTexts = [](std::string& texts, std::vector<uint32_t>& ends, const std::string& more,
+                          const std::vector<uint32_t>& moreEnds) {
+        const auto before = static_cast<uint32_t>(texts.size());
+        texts.append(more);
+        const size_t endsBefore = ends.size();
+        ends.resize(endsBefore + moreEnds.size());
+        std::transform(moreEnds.begin(), moreEnds.end(), ends.begin() + static_cast<ptrdiff_t>(endsBefore),
+                       [before](uint32_t end) { return before + end; });
+    };
+    auto appendAll = [&](int part) {
+        if (part == 0) {
+            appendTexts(m_keys, m_keyEnds, other.m_keys, other.m_keyEnds);
+        } else {
+            appendTexts(m_names, m_nameEnds, other.m_names, other.m_nameEnds);
+            m_values.insert(m_values.end(), other.m_values.begin(), other.m_values.end());
+        }
+    };
+    // Half a large report's names are a lot of bytes to copy: the keys on one thread, the rest on another.
+    if (other.m_values.size() >= m_twoThreadsFrom / 2) {
+        runOnTwoThreads(appendAll);
+    } else {
+        appendAll(0);
+        appendAll(1);
     }
-    for (uint32_t end : other.m_nameEnds) {
-        m_nameEnds.push_back(namesBefore + end);
-    }
-    m_values.insert(m_values.end(), other.m_values.begin(), other.m_values.end());
     other = Builder();
 }
 
@@ -437,11 +451,27 @@ ComponentList ComponentList::Builder::build() {
         sortHandles(handles.get(), count, Keys(m_keys, m_keyEnds), twoThreads);
         // Only the positions of the names that stay are kept: the handles are gone before the list is
         // made, which is when memory use peaks.
-        order.reserve(static_cast<size_t>(std::count_if(handles.get(), handles.get() + count,
-                                                        [](const Handle& h) { return h.length != Duplicate; })));
-        for (size_t i = 0; i < count; ++i) {
-            if (handles[i].length != Duplicate) {
-                order.push_back(handles[i].position);
+        auto stays = [](const Handle& h) { return h.length != Duplicate; };
+        if (twoThreads) {
+            const Handle* bounds[] = {handles.get(), handles.get() + count / 2, handles.get() + count};
+            size_t staying[2] = {};
+            runOnTwoThreads(
+                [&](int half) { staying[half] = size_t(std::count_if(bounds[half], bounds[half + 1], stays)); });
+            order.resize(staying[0] + staying[1]);
+            runOnTwoThreads([&](int half) {
+                uint32_t* to = order.data() + (half == 0 ? 0 : staying[0]);
+                for (const Handle* h = bounds[half]; h != bounds[half + 1]; ++h) {
+                    if (stays(*h)) {
+                        *to++ = h->position;
+                    }
+                }
+            });
+        } else {
+            order.reserve(static_cast<size_t>(std::count_if(handles.get(), handles.get() + count, stays)));
+            for (size_t i = 0; i < count; ++i) {
+                if (stays(handles[i])) {
+                    order.push_back(handles[i].position);
+                }
             }
         }
     }
