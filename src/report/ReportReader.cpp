@@ -76,13 +76,24 @@ std::optional<long> parseColumnNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-// a-z become A-Z (a loop without branches, which the compiler turns into vector code); returns the number
-// of LFs.
+// a-z become A-Z, and the LFs are counted, in one pass without branches, which the compiler turns into vector
+// code. The count is kept in a byte for a block of bytes at a time: counting in a wider number (as std::count
+// does) widens every byte and took four times as long as the rest. Returns the number of LFs.
 size_t upperCase(char* begin, char* end) {
-    for (char* c = begin; c != end; ++c) {
-        *c = static_cast<char>(*c - ((*c >= 'a' && *c <= 'z') ? 'a' - 'A' : 0));
+    constexpr size_t Block = 255; // a byte's count cannot overflow
+    size_t lineFeeds = 0;
+    while (begin != end) {
+        const size_t length = std::min(static_cast<size_t>(end - begin), Block);
+        unsigned char inBlock = 0;
+        for (size_t i = 0; i < length; ++i) {
+            const char c = begin[i];
+            inBlock = static_cast<unsigned char>(inBlock + (c == '\n' ? 1 : 0));
+            begin[i] = static_cast<char>(c - ((c >= 'a' && c <= 'z') ? 'a' - 'A' : 0));
+        }
+        lineFeeds += inBlock;
+        begin += length;
     }
-    return static_cast<size_t>(std::count(begin, end, '\n'));
+    return lineFeeds;
 }
 
 // Ctrl-Z ends the text and a-z become A-Z, once for the whole text and in place, so that lines and tokens
