@@ -9,11 +9,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <future>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -297,7 +295,7 @@ void sortAllOnTwoThreads(const SortTask& task) {
 // goes on with the next ones. Comparing whole keys would cost a byte comparison through two pointers
 // for every step of the sort; here the sort looks at bytes held in the handles. Runs wait in a list
 // rather than on the call stack, since a long name given twice ties for many rounds.
-void sortHandles(Handle* handles, size_t count, const Keys& keys, bool twoThreads) {
+void sortHandles(Handle* handles, Handle* spare, size_t count, const Keys& keys, bool twoThreads) {
     struct Run {
         Handle* begin;
         Handle* end;
@@ -314,8 +312,6 @@ void sortHandles(Handle* handles, size_t count, const Keys& keys, bool twoThread
             loadChunk(*h, keys.at(h->position), depth);
         }
     };
-    // Left as it comes (its pages are first touched by the spreading, on both threads).
-    std::unique_ptr<Handle[]> spare(new Handle[count]);
     std::vector<Run> pending;
     if (count > 1) {
         pending.push_back(Run{handles, handles + count, 0});
@@ -324,7 +320,7 @@ void sortHandles(Handle* handles, size_t count, const Keys& keys, bool twoThread
         Run range = pending.back();
         pending.pop_back();
         const size_t length = static_cast<size_t>(range.end - range.begin);
-        SortTask task{range.begin, spare.get() + (range.begin - handles), length, 0, false};
+        SortTask task{range.begin, spare + (range.begin - handles), length, 0, false};
         if (twoThreads && length > count / 4) {
             Handle* middle = range.begin + length / 2;
             runOnTwoThreads([&](int half) {
@@ -423,21 +419,14 @@ ComponentList ComponentList::Builder::build() {
     // Sorts small handles rather than the entries; ties are broken by the order of adding, so the first
     // of equal names comes first and keeps its place.
     const size_t count = m_values.size();
-    ComponentList list;
-    // Making a million entries touches their memory page by page, which takes a while: with two threads, that
-    // happens while the names are sorted, for every name (a duplicate's entry is dropped afterwards).
-    std::future<void> entriesMade;
-    if (twoThreads) {
-        try {
-            entriesMade = std::async(std::launch::async, [&] { list.m_entries.resize(count); });
-        } catch (const std::system_error&) {
-            // made below
-        }
-    }
     std::vector<uint32_t> order;
     {
-        // Not filled in first: the first round of the sort loads every handle.
-        std::unique_ptr<Handle[]> handles(new Handle[count]);
+        // The handles, with as much spare room for the sort, in one block: large enough for malloc to map it apart
+        // and give it back when it is freed, instead of keeping its pages in the heap while the list is made, where
+        // memory use peaks. Neither is filled in first: the sort's first round loads every handle, its spreading
+        // fills the spare room (on both threads, which touch the pages first).
+        std::unique_ptr<Handle[]> room(new Handle[2 * count]);
+        Handle* const handles = room.get();
         auto number = [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i) {
                 handles[i].position = static_cast<uint32_t>(i);
@@ -448,12 +437,12 @@ ComponentList ComponentList::Builder::build() {
         } else {
             number(0, count);
         }
-        sortHandles(handles.get(), count, Keys(m_keys, m_keyEnds), twoThreads);
+        sortHandles(handles, handles + count, count, Keys(m_keys, m_keyEnds), twoThreads);
         // Only the positions of the names that stay are kept: the handles are gone before the list is
         // made, which is when memory use peaks.
         auto stays = [](const Handle& h) { return h.length != Duplicate; };
         if (twoThreads) {
-            const Handle* bounds[] = {handles.get(), handles.get() + count / 2, handles.get() + count};
+            const Handle* bounds[] = {handles, handles + count / 2, handles + count};
             size_t staying[2] = {};
             runOnTwoThreads(
                 [&](int half) { staying[half] = size_t(std::count_if(bounds[half], bounds[half + 1], stays)); });
@@ -467,7 +456,7 @@ ComponentList ComponentList::Builder::build() {
                 }
             });
         } else {
-            order.reserve(static_cast<size_t>(std::count_if(handles.get(), handles.get() + count, stays)));
+            order.reserve(static_cast<size_t>(std::count_if(handles, handles + count, stays)));
             for (size_t i = 0; i < count; ++i) {
                 if (stays(handles[i])) {
                     order.push_back(handles[i].position);
@@ -477,13 +466,8 @@ ComponentList ComponentList::Builder::build() {
     }
     Keys keys(m_keys, m_keyEnds);
     std::string_view names = m_names;
-    if (entriesMade.valid()) {
-        entriesMade.get();
-    }
+    ComponentList list;
     list.m_entries.resize(order.size());
-    if (list.m_entries.capacity() - order.size() > order.size() / 8) {
-        list.m_entries.shrink_to_fit(); // many duplicates
-    }
     // The list takes the keys, names and values in sorted order, from places all over the buffers: they
     // are asked for some entries ahead so that the fetches overlap.
     auto fill = [&](size_t begin, size_t end) {
