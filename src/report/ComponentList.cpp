@@ -183,19 +183,15 @@ struct SortTask {
     bool toOther; // the sorted handles end up in other instead of source
 };
 
-// Stretches this short are sorted by insertion, which is quicker for them than spreading.
-constexpr size_t ShortStretch = 32;
+// Stretches this short are sorted by comparing: they stay in the cache, where comparing takes fewer passes than
+// spreading by bytes that each tell only a few names apart (digits, for instance).
+constexpr size_t ShortStretch = 1024;
 
-// Handles all alike, or few: sorted by insertion (a stretch of alike handles is in order already).
-void sortShort(const SortTask& task) {
+// Handles all alike (then in order already), or few.
+void sortShort(const SortTask& task, bool alike) {
     Handle* end = task.source + task.count;
-    for (Handle* h = task.source + 1; h < end; ++h) {
-        Handle moving = *h;
-        Handle* to = h;
-        for (; to != task.source && moving < to[-1]; --to) {
-            *to = to[-1];
-        }
-        *to = moving;
+    if (!alike) {
+        std::sort(task.source, end);
     }
     if (task.toOther) {
         std::copy(task.source, end, task.other);
@@ -223,7 +219,7 @@ template <typename Next> void sortStep(const SortTask& task, Next&& next) {
                              ? NoDifference
                              : firstDifference(differencesFrom(*task.source, task.source, end), task.from);
     if (index == NoDifference) {
-        sortShort(task);
+        sortShort(task, task.count > ShortStretch);
         return;
     }
     ByteCounts counts;
@@ -247,7 +243,7 @@ template <typename Next> void sortStepOnTwoThreads(const SortTask& task, Next&& 
     runOnTwoThreads([&](int half) { differ[half] = differencesFrom(*task.source, begins[half], ends[half]); });
     const size_t index = firstDifference(differ[0] |= differ[1], task.from);
     if (index == NoDifference) {
-        sortShort(task);
+        sortShort(task, true);
         return;
     }
     ByteCounts counts[2];
