@@ -128,7 +128,7 @@ void BM_LoadReportAndBuildRows(benchmark::State& state) {
 
 } // namespace
 
-// From 100,000 rows on the reading uses two threads: the CPU column counts both (the whole process), the time
+// From 200,000 rows on the reading uses two threads: the CPU column counts both (the whole process), the time
 // column is the wall time.
 BENCHMARK(BM_LoadReport)
     ->Arg(50000)

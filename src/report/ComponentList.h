@@ -57,7 +57,7 @@ public:
     ComponentList build();
     // From how many names on build() shares its work with a second thread (the list is the same either way).
     // Below it a thread's start would cost more than it saves.
-    static constexpr size_t TwoThreadsFrom = 100000;
+    static constexpr size_t TwoThreadsFrom = 200000;
     void shareWorkFrom(size_t count) { m_twoThreadsFrom = count; }
 
 private:

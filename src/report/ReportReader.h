@@ -29,7 +29,7 @@ ReportLoad loadReport(const std::string& path, Operator& op);
 
 // From how many lines on the reading of a report is shared with a second thread (and the sort of its names from
 // how many names on). Below it a thread's start would cost more than it saves.
-inline constexpr size_t ReadOnTwoThreadsFrom = 100000;
+inline constexpr size_t ReadOnTwoThreadsFrom = 200000;
 
 // Reads report bytes as loadReport reads a file's (Ctrl-Z ends them); path is only quoted in messages.
 // twoThreadsFrom: as ReadOnTwoThreadsFrom; the outcome is the same for every value.

@@ -336,8 +336,9 @@ TEST(ReportReader, ASecondHalfThatGuessedTheColumnsWrongCountsForNothing) {
 TEST(ReportReader, ALargeReportReadsTheSameOnOneThreadOrTwo) {
     std::string report = "LIMSID,4711\r\n" + Table;
     char line[96];
-    for (int i = 0; i < 120000; ++i) {
-        const int n = (i * 7919) % 90000; // every third name a second time, in the other half too
+    const int rows = static_cast<int>(ReadOnTwoThreadsFrom) + 10000;
+    for (int i = 0; i < rows; ++i) {
+        const int n = (i * 7919) % (rows / 4 * 3); // some names a second time, in the other half too
         std::snprintf(line, sizeof line,
                       i % 2 ? "C%d COMPONENT %05d,G,%d.%02d,%d\r\n" : "c%d component %05d,G,%d.%02d,%d\r\n", n % 14 + 1,
                       n, i % 97, i % 100, i % 13);
