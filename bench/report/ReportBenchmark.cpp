@@ -128,12 +128,15 @@ void BM_LoadReportAndBuildRows(benchmark::State& state) {
 
 } // namespace
 
+// From 200,000 rows on the reading uses two threads: the CPU column counts both (the whole process), the time
+// column is the wall time.
 BENCHMARK(BM_LoadReport)
     ->Arg(50000)
     ->Arg(100000)
     ->Arg(200000)
     ->Arg(400000)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->Complexity();
 BENCHMARK(BM_BuildValueTableRows)
     ->Arg(50000)
@@ -142,6 +145,11 @@ BENCHMARK(BM_BuildValueTableRows)
     ->Arg(400000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
-BENCHMARK(BM_LoadReportAndBuildRows)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_LoadReportAndBuildRows)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Complexity();
 
 BENCHMARK_MAIN();

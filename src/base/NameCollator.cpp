@@ -96,7 +96,27 @@ NameCollator::NameCollator(const std::string& localeName) : m_impl(std::make_uni
     collator->setStrength(icu::Collator::SECONDARY);
 }
 
+NameCollator::NameCollator(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
 NameCollator::~NameCollator() = default;
+
+std::unique_ptr<NameCollator> NameCollator::copyForAnotherThread() const {
+    auto impl = std::make_unique<Impl>();
+    impl->collator.reset(m_impl->collator->clone());
+    if (!impl->collator) {
+        throw Error("Cannot create the name collator");
+    }
+    impl->plainKeysTried = true;
+    if (m_impl->plainKeys) {
+        const Impl& copy = *impl;
+        impl->plainKeys = m_impl->plainKeys->copyWith([&copy](std::string_view name) {
+            std::string key;
+            copy.appendIcuKey(name, key);
+            return key;
+        });
+    }
+    return std::unique_ptr<NameCollator>(new NameCollator(std::move(impl)));
+}
 
 int NameCollator::compare(std::string_view a, std::string_view b) const {
     UErrorCode status = U_ZERO_ERROR;

@@ -30,11 +30,15 @@ public:
     void prepareForKeys(size_t count) const;
     // Whether that table is in use (for tests and measurements).
     bool hasPlainKeyTable() const;
+    // A collator that makes the same keys as this one (with its table, if it has one) for another thread, to
+    // use while this one is in use here.
+    std::unique_ptr<NameCollator> copyForAnotherThread() const;
 
     // The ICU locale name taken from the environment, with C and POSIX mapped to root.
     static std::string localeFromEnvironment();
 
 private:
     struct Impl;
+    explicit NameCollator(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_impl;
 };

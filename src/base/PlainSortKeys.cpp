@@ -100,6 +100,12 @@ std::unique_ptr<PlainSortKeys> PlainSortKeys::build(const icu::Collator& collato
     return table;
 }
 
+std::unique_ptr<PlainSortKeys> PlainSortKeys::copyWith(IcuKey icuKey) const {
+    std::unique_ptr<PlainSortKeys> copy(new PlainSortKeys(*this));
+    copy->m_icuKey = std::move(icuKey);
+    return copy;
+}
+
 bool PlainSortKeys::append(std::string_view name, std::string& keys) {
     if (name.empty() || name.size() > MaxLength) {
         return false;

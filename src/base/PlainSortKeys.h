@@ -26,6 +26,8 @@ public:
     // nothing when the collator's settings can make characters interact (see the .cpp).
     using IcuKey = std::function<std::string(std::string_view)>;
     static std::unique_ptr<PlainSortKeys> build(const icu::Collator& collator, IcuKey icuKey);
+    // The same table, making its tails with icuKey: for a collator of another thread.
+    std::unique_ptr<PlainSortKeys> copyWith(IcuKey icuKey) const;
 
     // Appends the key of name and returns true; returns false, with keys as they were, when the name
     // is empty, longer than the table reaches or has a character that is not plain.

@@ -10,6 +10,8 @@
 
 // Names with their values, kept sorted and unique under the case-insensitive name collation.
 // The first value added under a name stays; later ones with an equal name are discarded.
+class NameCollator;
+
 class ComponentList {
 public:
     class Builder;
@@ -46,8 +48,17 @@ public:
     void reserve(size_t count, size_t nameBytes);
     // Like ComponentList::add: of names that compare equal, the one added first stays.
     void add(std::string_view name, VolumeAndWeight value);
+    // Adds other's names after those added here, as if they had been added here in that order; other is
+    // empty afterwards.
+    void append(Builder&& other);
+    // Keys come from collator (a copy for the thread that adds) instead of NameCollator::instance().
+    void useCollator(const NameCollator& collator) { m_collator = &collator; }
     // The sorted list; the builder is empty afterwards.
     ComponentList build();
+    // From how many names on build() shares its work with a second thread (the list is the same either way).
+    // Below it a thread's start would cost more than it saves.
+    static constexpr size_t TwoThreadsFrom = 200000;
+    void shareWorkFrom(size_t count) { m_twoThreadsFrom = count; }
 
 private:
     // The keys and the names one after the other, each ending where its entry in the ends says: the sort
@@ -57,4 +68,8 @@ private:
     std::string m_names;
     std::vector<uint32_t> m_nameEnds;
     std::vector<VolumeAndWeight> m_values;
+    size_t m_twoThreadsFrom = TwoThreadsFrom;
+    const NameCollator* m_collator = nullptr; // null: NameCollator::instance()
+
+    const NameCollator& collator() const;
 };

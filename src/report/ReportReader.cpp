@@ -1,12 +1,15 @@
 #include "report/ReportReader.h"
 
+#include "base/DeferredOperator.h"
 #include "base/ExtendedPrecision.h"
 #include "base/FileIo.h"
 #include "base/NameCollator.h"
 #include "base/Operator.h"
 #include "base/Text.h"
+#include "base/TwoThreads.h"
 
 #include <locale.h>
+#include <string.h>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +19,8 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -71,53 +76,80 @@ std::optional<long> parseColumnNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
+// a-z become A-Z, and the LFs are counted, in one pass without branches, which the compiler turns into vector
+// code. The count is kept in a byte for a block of bytes at a time: counting in a wider number (as std::count
+// does) widens every byte and took four times as long as the rest. Returns the number of LFs.
+size_t upperCase(char* begin, char* end) {
+    constexpr size_t Block = 255; // a byte's count cannot overflow
+    size_t lineFeeds = 0;
+    while (begin != end) {
+        const size_t length = std::min(static_cast<size_t>(end - begin), Block);
+        unsigned char inBlock = 0;
+        for (size_t i = 0; i < length; ++i) {
+            const char c = begin[i];
+            inBlock = static_cast<unsigned char>(inBlock + (c == '\n' ? 1 : 0));
+            begin[i] = static_cast<char>(c - ((c >= 'a' && c <= 'z') ? 'a' - 'A' : 0));
+        }
+        lineFeeds += inBlock;
+        begin += length;
+    }
+    return lineFeeds;
+}
+
 // Ctrl-Z ends the text and a-z become A-Z, once for the whole text and in place, so that lines and tokens
-// can be views into it (a loop without branches, which the compiler turns into vector code). Returns
-// the number of LFs.
-size_t prepareText(std::string& text) {
+// can be views into it; a large text is shared out over two threads. Returns the number of LFs.
+size_t prepareText(std::string& text, bool twoThreads) {
     auto end = text.find('\x1a');
     if (end != std::string::npos) {
         text.resize(end);
     }
-    for (char& c : text) {
-        c = static_cast<char>(c - ((c >= 'a' && c <= 'z') ? 'a' - 'A' : 0));
+    if (!twoThreads) {
+        return upperCase(text.data(), text.data() + text.size());
     }
-    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    char* const bounds[] = {text.data(), text.data() + text.size() / 2, text.data() + text.size()};
+    size_t lineFeeds[2] = {};
+    runOnTwoThreads([&](int half) { lineFeeds[half] = upperCase(bounds[half], bounds[half + 1]); });
+    return lineFeeds[0] + lineFeeds[1];
 }
 
-// The lines of a prepared text: a line ends at LF, and every CR is dropped from it. The CR of a CR LF is
-// the usual one; what follows a CR in the line is moved up over it, in place.
+// The lines of a prepared text: a line ends at LF, and every CR is dropped from it. The text itself is left
+// as it is (two threads may read it at once): a line with a CR before its end is copied without its CRs,
+// and that copy lasts until the next line is asked for.
 class LineSource {
 public:
-    explicit LineSource(std::string& text) : m_data(text.data()), m_size(text.size()) {}
+    explicit LineSource(std::string_view text) : m_text(text) {}
 
     bool next(std::string_view& line) {
         line = {};
-        if (m_pos >= m_size) {
+        if (m_pos >= m_text.size()) {
             return false;
         }
-        char* begin = m_data + m_pos;
-        auto* lineFeed = static_cast<char*>(std::memchr(begin, '\n', m_size - m_pos));
-        char* end = lineFeed != nullptr ? lineFeed : m_data + m_size;
-        m_pos = static_cast<size_t>(end - m_data) + 1;
-        auto* cr = static_cast<char*>(std::memchr(begin, '\r', static_cast<size_t>(end - begin)));
-        if (cr != nullptr) {
-            char* out = cr;
-            for (char* p = cr; p != end; ++p) {
-                if (*p != '\r') {
-                    *out++ = *p;
-                }
-            }
-            end = out;
+        const char* begin = m_text.data() + m_pos;
+        const size_t rest = m_text.size() - m_pos;
+        const auto* lineFeed = static_cast<const char*>(std::memchr(begin, '\n', rest));
+        const char* end = lineFeed != nullptr ? lineFeed : begin + rest;
+        m_pos = static_cast<size_t>(end - m_text.data()) + 1;
+        const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', static_cast<size_t>(end - begin)));
+        if (cr == nullptr) {
+            line = std::string_view(begin, static_cast<size_t>(end - begin));
+        } else if (cr + 1 == end) {
+            line = std::string_view(begin, static_cast<size_t>(cr - begin)); // the usual CR LF
+        } else {
+            m_withoutCr.assign(begin, cr);
+            std::copy_if(cr, end, std::back_inserter(m_withoutCr), [](char c) { return c != '\r'; });
+            line = m_withoutCr;
         }
-        line = std::string_view(begin, static_cast<size_t>(end - begin));
         return true;
     }
 
+    // Where the next line starts (past the end when there is none).
+    size_t position() const { return m_pos; }
+    void moveTo(size_t position) { m_pos = position; }
+
 private:
-    char* m_data;
-    size_t m_size;
+    std::string_view m_text;
     size_t m_pos = 0;
+    std::string m_withoutCr;
 };
 
 // Splits at "," ":" "=" outside quoted stretches; quotes stay in the token, nothing is trimmed, empty
@@ -208,37 +240,202 @@ struct TextHash {
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
+bool isTitle(std::string_view first) {
+    return startsWith(first, "GROUP") || startsWith(first, "SUMMARY GROUP") || startsWith(first, "COMPONENTS");
+}
+
 class ReportReader {
 public:
-    ReportReader(const std::string& path, Operator& op, std::optional<std::string>& sampleNumberText, Sample& sample)
-        : m_path(path), m_op(op), m_sampleNumberText(sampleNumberText), m_sample(sample) {
+    // Reads a whole report; from twoThreadsFrom lines on it hands the second half of the lines to a reader on
+    // another thread.
+    ReportReader(const std::string& path, Operator& op, std::optional<std::string>& sampleNumberText, Sample& sample,
+                 size_t twoThreadsFrom)
+        : m_path(path), m_op(op), m_sampleNumberText(sampleNumberText), m_sample(sample),
+          m_twoThreadsFrom(twoThreadsFrom) {
         addGroup("C<=5", VolumeAndWeight::zero());
         addGroup("C>=6", VolumeAndWeight::zero());
+        m_components.shareWorkFrom(twoThreadsFrom);
     }
 
     // Reads the report's text, which it releases before the components are sorted: they have their own
     // copy of the names by then, and the sort is when memory use peaks.
     void read(std::string text) {
-        size_t lines = prepareText(text) + 1;
+        const bool twoThreads = text.size() / 16 >= m_twoThreadsFrom; // before the lines are counted
+        size_t lines = prepareText(text, twoThreads) + 1;
         // A row takes a line and its name is part of it: room for every line, the buckets and a few dozen
         // group totals spares reallocations while collecting (an estimate; more is still taken).
         m_components.reserve(lines + 64, text.size() / 2);
         LineSource source(text);
+        // The second half starts with the line after the middle byte.
+        const size_t middle = lines >= m_twoThreadsFrom ? text.find('\n', text.size() / 2) : std::string::npos;
+        if (middle != std::string::npos && middle + 1 < text.size()) {
+            readInTwoHalves(text, source, middle + 1, lines);
+        }
+        readLines(source, text.size());
+        std::string().swap(text);
+        for (auto& [key, value] : m_groups) {
+            m_components.add(key + "_TOTAL", value);
+        }
+        m_sample.components = m_components.build();
+    }
+
+private:
+    // A reader of the second half of a report's lines, on another thread while the first half is read here.
+    // It reads component and total rows only, with the table's columns as it finds them before its first line
+    // (a guess: the first half's reading says at its end whether it was right). It stops at the first line
+    // whose outcome would depend on what the first half did otherwise: sample number, date, oxygen, title
+    // and column lines, and the paraffin rows. Its log lines wait, and its rows' group sums are added up
+    // again, in the order of the lines, when its work is taken.
+    struct SecondHalf {
+        std::string path;
+        std::optional<std::string> sampleNumberText;
+        Sample sample;
+        DeferredOperator log;
+        std::unique_ptr<NameCollator> collator;
+        std::unique_ptr<ReportReader> reader;
+    };
+
+    ReportReader(SecondHalf& half, size_t twoThreadsFrom)
+        : m_path(half.path), m_op(half.log), m_sampleNumberText(half.sampleNumberText), m_sample(half.sample),
+          m_twoThreadsFrom(twoThreadsFrom), m_secondHalf(true) {
+        m_components.useCollator(*half.collator);
+        m_components.shareWorkFrom(twoThreadsFrom);
+    }
+
+    void readInTwoHalves(std::string_view text, LineSource& source, size_t middle, size_t lines) {
+        SecondHalf half;
+        half.collator = NameCollator::instance().copyForAnotherThread();
+        half.reader.reset(new ReportReader(half, m_twoThreadsFrom));
+        ReportReader& second = *half.reader;
+        runOnTwoThreads([&](int part) {
+            if (part == 0) {
+                readLines(source, middle);
+            } else {
+                second.m_components.reserve(lines / 2 + 64, (text.size() - middle) / 2);
+                second.readFrom(text, middle);
+            }
+        });
+        // The second half's work counts when this half ended just where it began, with the columns it assumed:
+        // a table title as this half's last line, for instance, took its first line as the header.
+        if (source.position() == middle && m_volumeColumn == second.m_assumedColumns.first &&
+            m_weightColumn == second.m_assumedColumns.second) {
+            take(half);
+            source.moveTo(second.m_resumeAt);
+        }
+    }
+
+    // The second half's reading: the columns before middle, then the lines from there.
+    void readFrom(std::string_view text, size_t middle) {
+        assumeColumnsBefore(text, middle);
+        LineSource source(text);
+        source.moveTo(middle);
+        readLines(source, text.size());
+        if (!m_stopped) {
+            m_resumeAt = source.position();
+        }
+    }
+
+    // Sets the columns to what the lines before at would have made them: the header after the last table title
+    // and the column lines after it. Titles are recognised by the first bytes of a line. Going back line by line
+    // costs time, so only the last stretch before at is searched; further back, the first title of the text is
+    // taken (most reports have one large table), and a column line between is missed: a guess all the same.
+    void assumeColumnsBefore(std::string_view text, size_t at) {
+        // The line before the one at start: where it starts, and whether it looks like a title or a column line.
+        auto lineBefore = [&](size_t start, bool& looksTitle, bool& looksColumn) {
+            const size_t end = start - 1; // an LF
+            const auto* lineFeed = static_cast<const char*>(memrchr(text.data(), '\n', end));
+            start = lineFeed != nullptr ? static_cast<size_t>(lineFeed - text.data()) + 1 : 0;
+            std::string_view line = text.substr(start, end - start);
+            line.remove_prefix(std::min(line.find_first_not_of(",:="), line.size()));
+            looksTitle = isTitle(line);
+            looksColumn = startsWith(line, "COLUMN");
+            return start;
+        };
+        constexpr size_t Stretch = 1 << 20;
+        const size_t searchedFrom = at > Stretch ? at - Stretch : 0;
+        std::vector<size_t> columnLines;
+        std::optional<size_t> title;
+        size_t start = at;
+        while (start > searchedFrom && !title) {
+            bool looksTitle = false;
+            bool looksColumn = false;
+            start = lineBefore(start, looksTitle, looksColumn);
+            if (looksTitle) {
+                // A header may look like a title too ("GROUP,WEIGHT,VOLUME"): then the title is the line before.
+                bool beforeIsTitle = false;
+                size_t before = start > 0 ? lineBefore(start, beforeIsTitle, looksColumn) : 0;
+                title = beforeIsTitle ? before : start;
+            } else if (looksColumn) {
+                columnLines.push_back(start);
+            }
+        }
+        LineSource source(text);
         std::string_view line;
-        while (source.next(line)) {
+        while (!title && source.position() < start) {
+            const size_t lineStart = source.position();
+            source.next(line);
+            line.remove_prefix(std::min(line.find_first_not_of(",:="), line.size()));
+            if (isTitle(line)) {
+                title = lineStart;
+            }
+        }
+        if (title) {
+            source.moveTo(*title);
+            source.next(line);
+            size_t header = source.position();
+            source.next(line);
+            headerLine(line);
+            std::erase(columnLines, header);
+        }
+        for (auto it = columnLines.rbegin(); it != columnLines.rend(); ++it) {
+            source.moveTo(*it);
+            source.next(line);
+            splitTokens(line, m_tokens);
+            columnLine();
+        }
+        m_assumedColumns = {m_volumeColumn, m_weightColumn};
+    }
+
+    // Takes what the second half read, as if its lines had been read here: its log lines, its rows, and their
+    // group sums added in the order of the lines.
+    void take(SecondHalf& half) {
+        half.log.replayTo(m_op);
+        ReportReader& second = *half.reader;
+        std::vector<const KnownGroup*> known(second.m_localGroups.size(), nullptr);
+        for (const auto& [local, value] : second.m_groupRows) {
+            if (known[local] == nullptr) {
+                known[local] = &addToGroup(second.m_localGroups[local], value);
+            } else {
+                addToKnownGroup(*known[local], value);
+            }
+        }
+        m_components.append(std::move(second.m_components));
+    }
+
+    // Reads lines until the source reaches limit, or (in the second half) until a line that this reader leaves
+    // to the first half's; m_resumeAt says where that line starts.
+    void readLines(LineSource& source, size_t limit) {
+        std::string_view line;
+        while (source.position() < limit) {
+            const size_t lineStart = source.position();
+            if (!source.next(line)) {
+                break;
+            }
             splitTokens(line, m_tokens);
             if (m_tokens.empty()) {
                 continue;
             }
             std::string_view first = m_tokens[0];
-            if (first == "LIMSID") {
+            if (m_secondHalf && (first == "LIMSID" || first == "REPORTDATE" || isTitle(first) ||
+                                 startsWith(first, "COLUMN") || startsWith(first, "%OXYGEN"))) {
+                m_stopped = true;
+            } else if (first == "LIMSID") {
                 sampleNumberLine();
             } else if (first == "REPORTDATE") {
                 if (m_tokens.size() >= 2) {
                     m_sample.reportDate = m_tokens[1];
                 }
-            } else if (startsWith(first, "GROUP") || startsWith(first, "SUMMARY GROUP") ||
-                       startsWith(first, "COMPONENTS")) {
+            } else if (isTitle(first)) {
                 m_volumeColumn = 0;
                 m_weightColumn = 0;
                 source.next(line); // the header; at the end of the text it is empty
@@ -252,15 +449,13 @@ public:
             } else if (tableOn()) {
                 componentRow();
             }
+            if (m_stopped) {
+                m_resumeAt = lineStart;
+                return;
+            }
         }
-        std::string().swap(text);
-        for (auto& [key, value] : m_groups) {
-            m_components.add(key + "_TOTAL", value);
-        }
-        m_sample.components = m_components.build();
     }
 
-private:
     bool tableOn() const { return m_volumeColumn != 0 && m_weightColumn != 0; }
 
     void log(const DisplayText& line) { m_op.appendLog(line); }
@@ -383,7 +578,12 @@ private:
                 break;
             }
         }
-        if (name == "I-PAR." || name == "N-PAR.") {
+        const bool paraffinPart = name == "I-PAR." || name == "N-PAR.";
+        if (m_secondHalf && (paraffinPart || name == "PARAF.")) {
+            m_stopped = true; // the sums so far are the first half's
+            return;
+        }
+        if (paraffinPart) {
             m_paraffinVolumeSum += value.volume;
             m_paraffinWeightSum += value.weight;
         }
@@ -401,18 +601,46 @@ private:
             return;
         }
         std::string_view group = name.substr(0, blank);
+        if (m_secondHalf) {
+            auto it = m_localGroupIds.find(group);
+            if (it == m_localGroupIds.end()) {
+                it = m_localGroupIds.emplace(group, static_cast<uint32_t>(m_localGroups.size())).first;
+                m_localGroups.emplace_back(group); // a copy: a line without its CRs is not in the text
+            }
+            m_groupRows.emplace_back(it->second, value);
+        } else {
+            addToGroup(group, value);
+        }
+    }
+
+    struct KnownGroup {
+        size_t index; // in m_groups
+        Bucket bucket;
+    };
+
+    const KnownGroup& addToGroup(std::string_view group, const VolumeAndWeight& value) {
         auto seen = m_groupBySpelling.find(group);
         if (seen != m_groupBySpelling.end()) {
-            addTo(m_groups[seen->second.index].second, value);
-        } else {
-            auto it = m_groupIndex.find(NameCollator::instance().sortKey(group));
-            size_t index = it == m_groupIndex.end() ? addGroup(std::string(group), value) : it->second;
-            if (it != m_groupIndex.end()) {
-                addTo(m_groups[index].second, value);
-            }
-            seen = m_groupBySpelling.emplace(group, KnownGroup{index, bucketOf(group)}).first;
+            addToKnownGroup(seen->second, value);
+            return seen->second;
         }
-        switch (seen->second.bucket) {
+        auto it = m_groupIndex.find(NameCollator::instance().sortKey(group));
+        size_t index = it == m_groupIndex.end() ? addGroup(std::string(group), value) : it->second;
+        if (it != m_groupIndex.end()) {
+            addTo(m_groups[index].second, value);
+        }
+        seen = m_groupBySpelling.emplace(group, KnownGroup{index, bucketOf(group)}).first;
+        addToBucket(seen->second, value);
+        return seen->second;
+    }
+
+    void addToKnownGroup(const KnownGroup& group, const VolumeAndWeight& value) {
+        addTo(m_groups[group.index].second, value);
+        addToBucket(group, value);
+    }
+
+    void addToBucket(const KnownGroup& group, const VolumeAndWeight& value) {
+        switch (group.bucket) {
         case Bucket::UpToC5:
             addTo(m_groups[0].second, value);
             break;
@@ -435,11 +663,6 @@ private:
     std::optional<std::string>& m_sampleNumberText;
     Sample& m_sample;
 
-    struct KnownGroup {
-        size_t index; // in m_groups
-        Bucket bucket;
-    };
-
     ComponentList::Builder m_components;
     std::vector<std::string_view> m_tokens;
     // Carbon-number group sums, after the two buckets, in the order of each group's first row.
@@ -451,6 +674,18 @@ private:
     long m_weightColumn = 0;
     double m_paraffinVolumeSum = 0.0;
     double m_paraffinWeightSum = 0.0;
+    size_t m_twoThreadsFrom;
+
+    // The second half's own: where the first half's reading goes on after taking its work, whether it
+    // stopped at a line, the columns it assumed, and its rows' groups (in the order of their first row) with
+    // each grouped row's value, in the order of the lines.
+    bool m_secondHalf = false;
+    bool m_stopped = false;
+    size_t m_resumeAt = 0;
+    std::pair<long, long> m_assumedColumns{0, 0};
+    std::vector<std::string> m_localGroups;
+    std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>> m_localGroupIds;
+    std::vector<std::pair<uint32_t, VolumeAndWeight>> m_groupRows;
 };
 
 } // namespace
@@ -544,20 +779,20 @@ std::optional<double> parseReportNumber(std::string_view text) {
 namespace {
 
 // The reader works on its own copy of the text, in place, so the file's bytes are handed over, not copied.
-ReportLoad loadReportText(std::string text, const std::string& path, Operator& op) {
+ReportLoad loadReportText(std::string text, const std::string& path, Operator& op, size_t twoThreadsFrom) {
     ReportLoad result;
     result.sample = std::make_unique<Sample>();
     result.sample->reportFileName = path;
     result.opened = true;
-    ReportReader reader(path, op, result.sampleNumberText, *result.sample);
+    ReportReader reader(path, op, result.sampleNumberText, *result.sample, twoThreadsFrom);
     reader.read(std::move(text));
     return result;
 }
 
 } // namespace
 
-ReportLoad loadReportBytes(std::string_view bytes, const std::string& path, Operator& op) {
-    return loadReportText(std::string(bytes), path, op);
+ReportLoad loadReportBytes(std::string_view bytes, const std::string& path, Operator& op, size_t twoThreadsFrom) {
+    return loadReportText(std::string(bytes), path, op, twoThreadsFrom);
 }
 
 ReportLoad loadReport(const std::string& path, Operator& op) {
@@ -584,5 +819,5 @@ ReportLoad loadReport(const std::string& path, Operator& op) {
         return result;
     }
     }
-    return loadReportText(std::move(file.bytes), path, op);
+    return loadReportText(std::move(file.bytes), path, op, ReadOnTwoThreadsFrom);
 }

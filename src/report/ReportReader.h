@@ -27,8 +27,14 @@ struct ReportLoad {
 // (e.g. memory).
 ReportLoad loadReport(const std::string& path, Operator& op);
 
+// From how many lines on the reading of a report is shared with a second thread (and the sort of its names from
+// how many names on). Below it a thread's start would cost more than it saves.
+inline constexpr size_t ReadOnTwoThreadsFrom = 200000;
+
 // Reads report bytes as loadReport reads a file's (Ctrl-Z ends them); path is only quoted in messages.
-ReportLoad loadReportBytes(std::string_view bytes, const std::string& path, Operator& op);
+// twoThreadsFrom: as ReadOnTwoThreadsFrom; the outcome is the same for every value.
+ReportLoad loadReportBytes(std::string_view bytes, const std::string& path, Operator& op,
+                           size_t twoThreadsFrom = ReadOnTwoThreadsFrom);
 
 // A report number: optional blanks, an optional sign, digits with an optional "." (".5", "5." and a lone
 // "." are numbers), an optional exponent "E" with an optional sign and digits, and nothing after it.

@@ -131,6 +131,70 @@ TEST(ComponentList, ALargeListIsInIcuOrderWithIcuKeys) {
     }
 }
 
+// Many names, some given more than once or in another letter case, with accents and the euro sign, sharing
+// long beginnings that reach past the bytes one round of the sort takes, a few too long for the collator's
+// table; values number them in the order of adding.
+std::vector<std::string> manyAwkwardNames() {
+    std::vector<std::string> names = awkwardNames();
+    std::mt19937 random(27);
+    const char* spellings[] = {"C%d COMPONENT %05d",
+                               "c%d component %05d",
+                               "C%d \xC9L\xC9MENT %05d",
+                               "c%d \xE9l\xE9ment %05d",
+                               "\x80 %d-%05d",
+                               "C%d %05d QQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ",
+                               "%d%05d",
+                               "C%d TOLU\xC8NE %05d"};
+    while (names.size() < 40000) {
+        char name[96];
+        std::snprintf(name, sizeof name, spellings[random() % std::size(spellings)],
+                      static_cast<int>(random() % 14 + 1), static_cast<int>(random() % 6000));
+        std::string text = name;
+        if (random() % 500 == 0) {
+            text.insert(0, 300, 'W');
+        } else if (random() % 50 == 0) {
+            text.insert(0, std::string(24 + random() % 20, 'P'));
+        }
+        names.push_back(text);
+    }
+    std::shuffle(names.begin(), names.end(), random);
+    return names;
+}
+
+// On one thread or two, the list is the same: ICU's order and keys, the first of equal names with its value.
+TEST(ComponentList, BuildingOnOneOrTwoThreadsGivesTheSameList) {
+    const std::vector<std::string> names = manyAwkwardNames();
+    // What the list should be, worked out the slow way: ICU's keys, sorted stably, the first of each key kept.
+    NameCollator icuOnly(NameCollator::localeFromEnvironment());
+    std::vector<std::pair<std::string, size_t>> expected;
+    for (size_t i = 0; i < names.size(); ++i) {
+        expected.emplace_back(icuOnly.sortKey(names[i]), i);
+    }
+    std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    expected.erase(
+        std::unique(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+        expected.end());
+    ASSERT_LT(expected.size(), names.size() - 1000); // many duplicates were dropped
+
+    for (size_t twoThreadsFrom : {size_t{0}, names.size(), SIZE_MAX}) {
+        SCOPED_TRACE(twoThreadsFrom);
+        ComponentList::Builder builder;
+        builder.shareWorkFrom(twoThreadsFrom);
+        builder.reserve(names.size(), names.size() * 24);
+        for (size_t i = 0; i < names.size(); ++i) {
+            builder.add(names[i], {static_cast<double>(i), -static_cast<double>(i)});
+        }
+        const ComponentList built = builder.build();
+        ASSERT_EQ(built.count(), expected.size());
+        for (size_t i = 0; i < built.count(); ++i) {
+            ASSERT_EQ(built.sortKey(i), expected[i].first) << i;
+            ASSERT_EQ(built.name(i), names[expected[i].second]) << i;
+            ASSERT_EQ(built.value(i).volume, static_cast<double>(expected[i].second)) << i;
+            ASSERT_EQ(built.value(i).weight, -static_cast<double>(expected[i].second)) << i;
+        }
+    }
+}
+
 TEST(ComponentList, ALongNameGivenTwiceStaysOnceWithItsFirstValue) {
     std::string name(200000, 'X');
     ComponentList::Builder builder;

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <clocale>
@@ -177,31 +178,179 @@ const ReportCase Cases[] = {
      {"C<=5_TOTAL|0|0", "C>=6_TOTAL|0|0", "X|3|4", "X\x80|1|2", "Y|9|10", "Y\x8A|5|6"}},
 };
 
+// Each case read from a file, and from its bytes on one thread and on two (the second half then starts at the
+// line after the middle byte, wherever that falls in these short reports).
 TEST(ReportReader, ReadsEachRuleAsWritten) {
     TempDir dir;
     for (const auto& c : Cases) {
-        SCOPED_TRACE(c.what);
-        std::string path = dir.write("report.csv", c.report);
-        OperatorRecorder op;
-        ReportLoad load = loadReport(path, op);
-        ASSERT_TRUE(load.sample);
-        EXPECT_TRUE(load.opened);
-        EXPECT_EQ(render(load.sample->components), c.components);
-        Lines log;
-        for (std::string line : c.log) {
-            auto at = line.find("%P");
-            if (at != std::string::npos) {
-                line.replace(at, 2, path);
+        for (size_t twoThreadsFrom : {size_t{1}, size_t{0}, SIZE_MAX}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(twoThreadsFrom);
+            std::string path = dir.write("report.csv", c.report);
+            OperatorRecorder op;
+            ReportLoad load =
+                twoThreadsFrom == 1 ? loadReport(path, op) : loadReportBytes(c.report, path, op, twoThreadsFrom);
+            ASSERT_TRUE(load.sample);
+            EXPECT_TRUE(load.opened);
+            EXPECT_EQ(render(load.sample->components), c.components);
+            Lines log;
+            for (std::string line : c.log) {
+                auto at = line.find("%P");
+                if (at != std::string::npos) {
+                    line.replace(at, 2, path);
+                }
+                log.push_back(line);
             }
-            log.push_back(line);
+            EXPECT_EQ(op.log, log);
+            EXPECT_TRUE(op.notices.empty());
+            EXPECT_EQ(load.sampleNumberText, c.sampleNumberText);
+            EXPECT_EQ(load.sample->sampleNumber, c.sampleNumber);
+            EXPECT_EQ(load.sample->reportDate, c.date);
+            EXPECT_EQ(load.sample->reportFileName, path);
         }
-        EXPECT_EQ(op.log, log);
-        EXPECT_TRUE(op.notices.empty());
-        EXPECT_EQ(load.sampleNumberText, c.sampleNumberText);
-        EXPECT_EQ(load.sample->sampleNumber, c.sampleNumber);
-        EXPECT_EQ(load.sample->reportDate, c.date);
-        EXPECT_EQ(load.sample->reportFileName, path);
     }
+}
+
+// Everything a read gives, in one text, to compare reads.
+std::string everything(const ReportLoad& load, const OperatorRecorder& op) {
+    std::string text;
+    for (const std::string& line : render(load.sample->components)) {
+        text += line + "\n";
+    }
+    for (size_t i = 0; i < load.sample->components.count(); ++i) {
+        text += load.sample->components.sortKey(i) + "\n";
+    }
+    for (const std::string& event : op.events) {
+        text += event + "\n";
+    }
+    text += load.sampleNumberText.value_or("(none)") + "|" + load.sample->sampleNumber + "|" + load.sample->reportDate;
+    return text;
+}
+
+// Where two such texts first differ ("" when they do not), so that a failure shows a line rather than all.
+std::string firstDifference(const std::string& a, const std::string& b) {
+    size_t at = static_cast<size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+    if (at == a.size() && a.size() == b.size()) {
+        return "";
+    }
+    size_t line = a.rfind('\n', at);
+    line = line == std::string::npos ? 0 : line + 1;
+    return "line " + std::to_string(std::count(a.begin(), a.begin() + static_cast<long>(line), '\n')) + ": [" +
+           a.substr(line, a.find('\n', at) - line) + "] against [" + b.substr(line, b.find('\n', at) - line) + "]";
+}
+
+// Lines of every kind the reader knows, with names that come back in another letter case or with accents,
+// group rows, bad numbers and lines with a CR inside, in a random order.
+std::string mixedReport(size_t lineCount, unsigned seed) {
+    std::mt19937 random(seed);
+    auto pick = [&](size_t n) { return static_cast<int>(random() % n); };
+    std::string text = "LIMSID,123456\r\n" + Table;
+    char line[160];
+    for (size_t i = 0; i < lineCount; ++i) {
+        const int kind = pick(100);
+        const int n = pick(400);
+        if (kind < 55) {
+            const char* spellings[] = {"C%d COMPONENT %03d", "c%d component %03d", "C%d \xC9L\xC9MENT %03d",
+                                       "c%d \xE9l\xE9ment %03d", "X%d\x80 %03d"};
+            char name[64];
+            std::snprintf(name, sizeof name, spellings[pick(5)], pick(14) + 1, n);
+            std::snprintf(line, sizeof line, "%s,GRP,%d.%03d,%d.5\r\n", name, n % 7, n, pick(9));
+        } else if (kind < 62) {
+            const char* renamed[] = {"BUTANE,N-PAR.", "benzene,AROM.", "HEAVY AROMATICS,AROM.", "DECANE,N-PAR."};
+            std::snprintf(line, sizeof line, "%s,%d,%d\r\n", renamed[pick(4)], n, pick(50));
+        } else if (kind < 66) {
+            const char* paraffins[] = {"N-PAR.", "I-PAR.", "PARAF."};
+            std::snprintf(line, sizeof line, "%s,X,%d.25,%d\r\n", paraffins[pick(3)], n, pick(2) * n);
+        } else if (kind < 70) {
+            std::snprintf(line, sizeof line, "C%d BAD %d,G,%s,1.0\r\n", pick(14), n, pick(2) ? "1,5" : "1.5 ");
+        } else if (kind < 74) {
+            std::snprintf(line, sizeof line, "TOTAL %s %d,%d.5,\"%s%%\"\r\n", pick(2) ? "AROMATICS" : "olefins", n % 20,
+                          n, pick(2) ? "WT" : "VOL");
+        } else if (kind < 76) {
+            std::snprintf(line, sizeof line, "C%d SPLIT\rLINE %d,G,1,\r2\r\n", pick(14), n);
+        } else if (kind < 77) {
+            std::snprintf(line, sizeof line, "%s\r\n%s", pick(3) ? "COMPONENTS" : "SUMMARY GROUP",
+                          pick(4) ? "NAME,GROUP,WEIGHT,VOLUME\r\n" : "GROUP,VOLUME,WEIGHT\r\n");
+        } else if (kind < 78) {
+            std::snprintf(line, sizeof line, "COLUMN%d,%s\r\n", pick(5) + 1, pick(2) ? "VOLUME" : "WEIGHT");
+        } else if (kind < 79) {
+            std::snprintf(line, sizeof line, "LIMSID,%d\r\nREPORTDATE,2024-%02d\r\n", pick(3) ? n : 1234567, n % 12);
+        } else if (kind < 80) {
+            std::snprintf(line, sizeof line, "%%OXYGEN,%d.5\r\n", n);
+        } else if (kind < 83) {
+            std::snprintf(line, sizeof line, "\r\n");
+        } else {
+            std::snprintf(line, sizeof line, "C%d COMPONENT %03d,GRP,%d,%d\n", pick(14) + 1, n, n, n + 1);
+        }
+        text += line;
+    }
+    return text;
+}
+
+// A report's second half read on another thread must give exactly what reading it on one thread gives: the same
+// rows in the same order, the same first of equal names, the same sums, log lines and sample number. Reports of
+// every kind of line, cut at many lengths so that the second half starts at many kinds of line.
+TEST(ReportReader, ReadingOnTwoThreadsGivesWhatOneThreadGives) {
+    const std::string report = mixedReport(3000, 7);
+    int secondHalvesTaken = 0;
+    for (size_t length = 0; length <= report.size(); length += 1 + length / 5) {
+        SCOPED_TRACE(length);
+        const std::string bytes = report.substr(0, length);
+        OperatorRecorder oneOp;
+        const std::string one = everything(loadReportBytes(bytes, "r.csv", oneOp, SIZE_MAX), oneOp);
+        OperatorRecorder twoOp;
+        const std::string two = everything(loadReportBytes(bytes, "r.csv", twoOp, 0), twoOp);
+        ASSERT_EQ(firstDifference(one, two), "");
+        secondHalvesTaken += one.size() > 1000 ? 1 : 0;
+    }
+    EXPECT_GT(secondHalvesTaken, 10);
+}
+
+// Tables whose title is hard to tell from the bytes (a CR inside it, a header that starts like a title) and short
+// ones that end with a title: the second half's guess of the columns is wrong at some cuts, and its work must then
+// be left aside.
+TEST(ReportReader, ASecondHalfThatGuessedTheColumnsWrongCountsForNothing) {
+    std::string report;
+    const char* tables[] = {"COMPONENTS\r\nNAME,VOLUME,WEIGHT\r\n", "COMP\rONENTS\r\nNAME,WEIGHT,VOLUME\r\n",
+                            "SUMMARY GROUP\r\nGROUP,WEIGHT,VOLUME\r\n", "GROUP\r\nCOLUMN,X\r\nCOLUMN3,VOLUME\r\n",
+                            "COLUMN2,VOLUME\r\n"};
+    for (int i = 0; i < 40; ++i) {
+        report += tables[i % 5];
+        for (int row = 0; row < i % 4 + 2; ++row) {
+            report += "C" + std::to_string(row + 3) + " R" + std::to_string(i) + ",1." + std::to_string(i) + ",2\r\n";
+        }
+    }
+    for (size_t length = 0; length <= report.size(); ++length) {
+        SCOPED_TRACE(length);
+        const std::string bytes = report.substr(0, length);
+        OperatorRecorder oneOp;
+        const std::string one = everything(loadReportBytes(bytes, "r.csv", oneOp, SIZE_MAX), oneOp);
+        OperatorRecorder twoOp;
+        const std::string two = everything(loadReportBytes(bytes, "r.csv", twoOp, 0), twoOp);
+        ASSERT_EQ(firstDifference(one, two), "");
+    }
+}
+
+// A report large enough for the usual thresholds, with duplicates and case variants of names from both halves,
+// group rows throughout and the paraffin rows at its end.
+TEST(ReportReader, ALargeReportReadsTheSameOnOneThreadOrTwo) {
+    std::string report = "LIMSID,4711\r\n" + Table;
+    char line[96];
+    const int rows = static_cast<int>(ReadOnTwoThreadsFrom) + 10000;
+    for (int i = 0; i < rows; ++i) {
+        const int n = (i * 7919) % (rows / 4 * 3); // some names a second time, in the other half too
+        std::snprintf(line, sizeof line,
+                      i % 2 ? "C%d COMPONENT %05d,G,%d.%02d,%d\r\n" : "c%d component %05d,G,%d.%02d,%d\r\n", n % 14 + 1,
+                      n, i % 97, i % 100, i % 13);
+        report += line;
+    }
+    report += "I-PAR.,X,1,2\r\nN-PAR.,X,3,4\r\nPARAF.,X,0,0\r\n";
+    OperatorRecorder oneOp;
+    const std::string one = everything(loadReportBytes(report, "r.csv", oneOp, SIZE_MAX), oneOp);
+    OperatorRecorder twoOp;
+    const std::string two = everything(loadReportBytes(report, "r.csv", twoOp), twoOp);
+    EXPECT_EQ(firstDifference(one, two), "");
+    EXPECT_NE(one.find("\nPARAF.|4|6\n"), std::string::npos);
 }
 
 TEST(ReportReader, EmptyFileGivesOnlyTheBuckets) {
