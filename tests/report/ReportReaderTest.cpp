@@ -287,6 +287,19 @@ std::string mixedReport(size_t lineCount, unsigned seed) {
     return text;
 }
 
+// Reads the bytes on one thread and on two; the first place where the two readings differ, or nothing. Sets
+// tookSecondHalf when the reading was long enough for the second half to count.
+std::string oneThreadAgainstTwo(const std::string& bytes, bool* tookSecondHalf = nullptr) {
+    OperatorRecorder oneOp;
+    const std::string one = everything(loadReportBytes(bytes, "r.csv", oneOp, SIZE_MAX), oneOp);
+    OperatorRecorder twoOp;
+    const std::string two = everything(loadReportBytes(bytes, "r.csv", twoOp, 0), twoOp);
+    if (tookSecondHalf != nullptr) {
+        *tookSecondHalf = one.size() > 1000;
+    }
+    return firstDifference(one, two);
+}
+
 // A report's second half read on another thread must give exactly what reading it on one thread gives: the same
 // rows in the same order, the same first of equal names, the same sums, log lines and sample number. Reports of
 // every kind of line, cut at many lengths so that the second half starts at many kinds of line.
@@ -295,13 +308,9 @@ TEST(ReportReader, ReadingOnTwoThreadsGivesWhatOneThreadGives) {
     int secondHalvesTaken = 0;
     for (size_t length = 0; length <= report.size(); length += 1 + length / 5) {
         SCOPED_TRACE(length);
-        const std::string bytes = report.substr(0, length);
-        OperatorRecorder oneOp;
-        const std::string one = everything(loadReportBytes(bytes, "r.csv", oneOp, SIZE_MAX), oneOp);
-        OperatorRecorder twoOp;
-        const std::string two = everything(loadReportBytes(bytes, "r.csv", twoOp, 0), twoOp);
-        ASSERT_EQ(firstDifference(one, two), "");
-        secondHalvesTaken += one.size() > 1000 ? 1 : 0;
+        bool tookSecondHalf = false;
+        ASSERT_EQ(oneThreadAgainstTwo(report.substr(0, length), &tookSecondHalf), "");
+        secondHalvesTaken += tookSecondHalf ? 1 : 0;
     }
     EXPECT_GT(secondHalvesTaken, 10);
 }
@@ -322,12 +331,7 @@ TEST(ReportReader, ASecondHalfThatGuessedTheColumnsWrongCountsForNothing) {
     }
     for (size_t length = 0; length <= report.size(); ++length) {
         SCOPED_TRACE(length);
-        const std::string bytes = report.substr(0, length);
-        OperatorRecorder oneOp;
-        const std::string one = everything(loadReportBytes(bytes, "r.csv", oneOp, SIZE_MAX), oneOp);
-        OperatorRecorder twoOp;
-        const std::string two = everything(loadReportBytes(bytes, "r.csv", twoOp, 0), twoOp);
-        ASSERT_EQ(firstDifference(one, two), "");
+        ASSERT_EQ(oneThreadAgainstTwo(report.substr(0, length)), "");
     }
 }
 
