@@ -104,9 +104,11 @@ FileContents readInputFile(const std::string& path, size_t limit) {
     }
     fcntl(file.get(), F_SETFL, fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
     std::string& data = result.bytes;
-    data.reserve(static_cast<size_t>(st.st_size));
-    // One byte beyond the limit is asked for, so that a file that grew past it is noticed.
     constexpr size_t Chunk = 65536;
+    // Room for one chunk beyond the size: the read that finds the end must not move the bytes read so far (for a
+    // large report that was a second buffer of twice its size and a copy of all of it).
+    data.reserve(static_cast<size_t>(st.st_size) + Chunk);
+    // One byte beyond the limit is asked for, so that a file that grew past it is noticed.
     for (;;) {
         size_t want = std::min(Chunk, limit + 1 - data.size());
         size_t have = data.size();
