@@ -1,6 +1,7 @@
 #include "app/FontConfigPreload.h"
 
 #include <fontconfig/fontconfig.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +10,20 @@
 #include <utility>
 
 namespace {
+
+// The thread runs while the application connects to the display, which waits for many replies. A busy thread on
+// the processor the start-up thread wakes on delays each wake-up until the scheduler's next tick: the kernel
+// preempts lazily. Left alone when it is the only processor the program may use.
+void keepOffProcessor(int cpu) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (cpu < 0 || cpu >= CPU_SETSIZE || sched_getaffinity(0, sizeof allowed, &allowed) != 0 ||
+        !CPU_ISSET(cpu, &allowed) || CPU_COUNT(&allowed) < 2) {
+        return;
+    }
+    CPU_CLR(cpu, &allowed);
+    sched_setaffinity(0, sizeof allowed, &allowed); // a refusal leaves the thread where it was
+}
 
 bool sameName(const std::string& a, const std::string& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -23,8 +38,10 @@ bool containsName(const std::vector<std::string>& names, const std::string& name
 } // namespace
 
 FontConfigPreload::FontConfigPreload(std::vector<std::string> families) : m_families(std::move(families)) {
+    const int startCpu = sched_getcpu();
     try {
-        m_thread = std::thread([this] {
+        m_thread = std::thread([this, startCpu] {
+            keepOffProcessor(startCpu);
             FcInit();
             advanceTo(Stage::Searching);
             std::vector<Fallback> found;

@@ -23,10 +23,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
@@ -61,7 +63,15 @@ MainWindow::MainWindow(ProgramState& state, std::vector<std::string> arguments,
         beforeControls();
     }
     setFont(designFont());
-    createControls();
+    {
+        // A line edit lays its (empty) text out in the application font before it takes the window's: while the
+        // controls are made, the application font is the window's, so that no font is opened that nothing draws.
+        // Nothing is told of either change: every control inherits the window's font, which does not change.
+        const QFont applicationFont = QGuiApplication::font();
+        QGuiApplication::setFont(font());
+        auto restore = qScopeGuard([&] { QGuiApplication::setFont(applicationFont); });
+        createControls();
+    }
     layoutControls();
     if (created) {
         runHandler([this] { onCreatedWithControls(); });

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -235,6 +236,28 @@ private slots:
         QVERIFY(form->findChild<ValueTableWidget*>("ValueTable"));
         QCOMPARE(form->size(), QSize(588, 575));
         QCOMPARE(child<QPlainTextEdit>(form, "Memo1")->geometry(), QRect(0, 470, 586, 105));
+    }
+
+    // The controls are made while the application font is the window's: afterwards it is what it was, and every
+    // control has the window's font.
+    void buildingTheWindowLeavesTheApplicationFont() {
+        QFont applicationFont = QGuiApplication::font();
+        applicationFont.setPointSizeF(applicationFont.pointSizeF() + 3); // unlike the window's in any case
+        QGuiApplication::setFont(applicationFont);
+        auto undo = qScopeGuard([previous = QGuiApplication::font()] { QGuiApplication::setFont(previous); });
+        auto program = startWithConfig();
+        QVERIFY(program);
+        MainWindow* form = &program->mainWindow();
+        QCOMPARE(QGuiApplication::font(), applicationFont);
+        QVERIFY(form->font() != applicationFont);
+        for (const char* name : {"Label1", "edSampleNr", "BtnFtpSend", "GroupBox2", "Memo1"}) {
+            const auto* control = form->findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY2(control, name);
+            QVERIFY2(QFontInfo(control->font()).pointSizeF() == QFontInfo(form->font()).pointSizeF(), name);
+        }
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCOMPARE(QGuiApplication::font(), applicationFont);
     }
 
     void appendLogAddsLinesAndKeepsTheNewestInView() {
