@@ -1,5 +1,8 @@
 #include "app/FontConfigPreload.h"
 
+#include <QFontDatabase>
+#include <QStringList>
+
 #include <fontconfig/fontconfig.h>
 #include <sched.h>
 
@@ -54,14 +57,32 @@ FontConfigPreload::FontConfigPreload(std::vector<std::string> families) : m_fami
             }
             m_fallbacks = std::move(found);
             advanceTo(Stage::Done);
+            QtFonts qtFonts = QtFonts::NotYet;
+            {
+                std::unique_lock lock(m_mutex);
+                m_advanced.wait(lock, [&] { return m_qtFonts != QtFonts::NotYet; });
+                qtFonts = m_qtFonts;
+            }
+            if (qtFonts == QtFonts::Wanted) {
+                QFontDatabase::families();
+            }
+            advanceTo(Stage::QtFontsRead);
         });
     } catch (const std::system_error&) {
-        // No thread to spare: Qt loads fontconfig and searches the fallbacks itself, as it would have anyway.
-        m_stage = Stage::Done;
+        // No thread to spare: Qt loads fontconfig, searches the fallbacks and reads its font list itself, as it
+        // would have anyway.
+        m_stage = Stage::QtFontsRead;
     }
 }
 
 FontConfigPreload::~FontConfigPreload() {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_qtFonts == QtFonts::NotYet) {
+            m_qtFonts = QtFonts::NotWanted;
+        }
+    }
+    m_advanced.notify_all();
     if (m_thread.joinable()) {
         m_thread.join();
     }
@@ -87,6 +108,20 @@ void FontConfigPreload::waitForConfiguration() {
 const std::vector<FontConfigPreload::Fallback>& FontConfigPreload::fallbacks() {
     waitFor(Stage::Done);
     return m_fallbacks;
+}
+
+void FontConfigPreload::readQtFonts() {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_qtFonts == QtFonts::NotYet) {
+            m_qtFonts = QtFonts::Wanted;
+        }
+    }
+    m_advanced.notify_all();
+}
+
+void FontConfigPreload::waitForQtFonts() {
+    waitFor(Stage::QtFontsRead);
 }
 
 FontConfigPreload::Fallback FontConfigPreload::searchFallback(const std::string& family) {

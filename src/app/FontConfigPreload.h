@@ -1,5 +1,6 @@
 // Loads fontconfig's configuration and font cache on a thread of its own while the application connects to the
-// display, and asks it meanwhile what stands in for the design font families.
+// display, and asks it meanwhile what stands in for the design font families. Once the application exists, the
+// thread reads Qt's list of installed fonts too, while the start-up thread goes on with the window.
 #pragma once
 
 #include <condition_variable>
@@ -32,12 +33,17 @@ public:
     void waitForConfiguration();
     // Waits for the searches; one entry per family searched, in the order given.
     const std::vector<Fallback>& fallbacks();
+    // The application object exists: after its searches the thread reads Qt's list of installed fonts, which Qt
+    // reads at the first font otherwise (Qt's font database may be used from any thread).
+    void readQtFonts();
+    // Waits until the thread is done with Qt's font list: call it before the application object goes.
+    void waitForQtFonts();
 
     // The same search as Qt's own fallback for a family of normal style, no style hint and any script.
     static Fallback searchFallback(const std::string& family);
 
 private:
-    enum class Stage { Loading, Searching, Done };
+    enum class Stage { Loading, Searching, Done, QtFontsRead };
     void advanceTo(Stage stage);
     void waitFor(Stage stage);
 
@@ -46,5 +52,6 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_advanced;
     Stage m_stage = Stage::Loading;
+    enum class QtFonts { NotYet, Wanted, NotWanted } m_qtFonts = QtFonts::NotYet;
     std::thread m_thread;
 };

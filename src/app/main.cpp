@@ -7,6 +7,7 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ int main(int argc, char* argv[]) {
     char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
     int qtArgc = 1;
     QApplication app(qtArgc, qtArgv);
+    fontConfig.readQtFonts();
+    const auto qtFontsRead = qScopeGuard([&fontConfig] { fontConfig.waitForQtFonts(); }); // before the application goes
     const ImagePluginPreload imagePlugins;
     // The journal's start entry and the dialogs come while the operator looks at the window, not before it appears.
     // The report's reading starts before the fonts: each design family that is not installed is then asked for by

@@ -2,6 +2,7 @@
 #include "app/FontConfigPreload.h"
 #include "app/FontStandIns.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QScopeGuard>
@@ -106,6 +107,20 @@ private slots:
         if (QFontInfo(QFont(DesignFonts::sansSerif(), 8)).family() != DesignFonts::sansSerif()) {
             QVERIFY(DesignFonts::font(DesignFonts::sansSerif(), 8).family() != DesignFonts::sansSerif());
         }
+    }
+
+    // Once the application exists the thread reads Qt's font list after its searches; it is done with it when
+    // waited for, and a thread never asked ends with its owner.
+    void preloadReadsQtsFontListWhenAsked() {
+        {
+            FontConfigPreload asked({DesignFonts::sansSerif().toStdString()});
+            asked.readQtFonts();
+            asked.waitForQtFonts();
+            QCOMPARE(asked.fallbacks().size(), size_t{1});
+            QVERIFY(!QFontDatabase::families().isEmpty());
+        }
+        FontConfigPreload notAsked({DesignFonts::sansSerif().toStdString()});
+        QCOMPARE(notAsked.fallbacks().size(), size_t{1});
     }
 };
 
