@@ -72,8 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Reads of anything never fail.
     ProfileFile::readKeysFromBytes(file, section);
+    // A key is absent when neither of two different defaults comes back: a file may hold either one as a value.
     const std::string Absent = "\x01(absent)";
-    const bool hadKey = ProfileFile::readStringFromBytes(file, section, key, Absent) != Absent;
+    const std::string OtherAbsent = "\x02(absent)";
+    auto hasKey = [&](std::string_view bytes) {
+        return ProfileFile::readStringFromBytes(bytes, section, key, Absent) != Absent ||
+               ProfileFile::readStringFromBytes(bytes, section, key, OtherAbsent) != OtherAbsent;
+    };
+    const bool hadKey = hasKey(file);
 
     const std::string written = ProfileFile::writeStringToBytes(file, section, key, value);
     if (!isStorableSection(section) || !ProfileFile::isStorableKey(key) ||
@@ -92,8 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzCheck(afterDelete.size() + 1 == after.size() && onlyLinesChanged(after, afterDelete, 1, 0),
               "a delete takes away one line and no other");
     if (!hadKey) {
-        fuzzCheck(ProfileFile::readStringFromBytes(*deleted, section, key, Absent) == Absent,
-                  "a key that was not there is gone again");
+        fuzzCheck(!hasKey(*deleted), "a key that was not there is gone again");
     }
     return 0;
 }
