@@ -14,9 +14,9 @@
 
 namespace {
 
-// The thread runs while the application connects to the display, which waits for many replies. A busy thread on
-// the processor the start-up thread wakes on delays each wake-up until the scheduler's next tick: the kernel
-// preempts lazily. Left alone when it is the only processor the program may use.
+// The thread runs while the application connects to the display, which waits for many replies. The start-up thread
+// woken on the processor where this thread is busy may wait for it until the scheduler's next tick (4 ms at 250 Hz).
+// Left alone when it is the only processor the program may use.
 void keepOffProcessor(int cpu) {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
@@ -76,13 +76,7 @@ FontConfigPreload::FontConfigPreload(std::vector<std::string> families) : m_fami
 }
 
 FontConfigPreload::~FontConfigPreload() {
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_qtFonts == QtFonts::NotYet) {
-            m_qtFonts = QtFonts::NotWanted;
-        }
-    }
-    m_advanced.notify_all();
+    decideQtFonts(QtFonts::NotWanted);
     if (m_thread.joinable()) {
         m_thread.join();
     }
@@ -111,10 +105,14 @@ const std::vector<FontConfigPreload::Fallback>& FontConfigPreload::fallbacks() {
 }
 
 void FontConfigPreload::readQtFonts() {
+    decideQtFonts(QtFonts::Wanted);
+}
+
+void FontConfigPreload::decideQtFonts(QtFonts decision) {
     {
         std::lock_guard lock(m_mutex);
         if (m_qtFonts == QtFonts::NotYet) {
-            m_qtFonts = QtFonts::Wanted;
+            m_qtFonts = decision;
         }
     }
     m_advanced.notify_all();

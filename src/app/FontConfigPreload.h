@@ -44,7 +44,9 @@ public:
 
 private:
     enum class Stage { Loading, Searching, Done, QtFontsRead };
+    enum class QtFonts { NotYet, Wanted, NotWanted };
     void advanceTo(Stage stage);
+    void decideQtFonts(QtFonts decision); // the first decision holds
     void waitFor(Stage stage);
 
     std::vector<std::string> m_families;
@@ -52,6 +54,6 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_advanced;
     Stage m_stage = Stage::Loading;
-    enum class QtFonts { NotYet, Wanted, NotWanted } m_qtFonts = QtFonts::NotYet;
+    QtFonts m_qtFonts = QtFonts::NotYet;
     std::thread m_thread;
 };
